@@ -11,3 +11,12 @@ QVET_PLATFORM_API HMODULE WINAPI LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFi
 QVET_PLATFORM_API FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 
 }
+
+extern "C" {
+
+// FALSE unless a test says a debugger is attached.
+QVET_PLATFORM_API BOOL WINAPI IsDebuggerPresent(void);
+// With no debugger there is nobody to stop for: the break is counted, not raised.
+QVET_PLATFORM_API void WINAPI DebugBreak(void);
+
+}
