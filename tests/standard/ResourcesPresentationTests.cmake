@@ -1,0 +1,33 @@
+# Resources, textures, the presentation renderer and its context.
+
+qvet_add_test(bitmap_decoder_tests
+  SOURCES resources/BitmapDecoderTest.cpp
+  LIBS qvet_standard_resources)
+
+# Hand-made bad BMP files go through the same reading as a file texture; the
+# sanitizer build turns any stray read into a failure.
+add_executable(bmp_corpus_replay fuzz/BitmapCorpusReplay.cpp fuzz/BitmapDecoderHarness.cpp)
+target_link_libraries(bmp_corpus_replay PRIVATE qvet_standard_resources)
+file(GLOB QVET_BAD_BMP_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bmp_corpus/*.bmp)
+add_test(NAME standard.bmp_corpus_replay
+  COMMAND bmp_corpus_replay --expect-refused ${QVET_BAD_BMP_FILES})
+
+# libFuzzer target over the header and pixel reading; clang only.
+option(QVET_BUILD_FUZZERS "Build the libFuzzer targets (needs clang)" OFF)
+if(QVET_BUILD_FUZZERS)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(bmp_decoder_fuzzer
+      fuzz/BitmapDecoderFuzzer.cpp
+      fuzz/BitmapDecoderHarness.cpp
+      ${PROJECT_SOURCE_DIR}/standard/resources/CRyBitmapDecoder.cpp)
+    target_include_directories(bmp_decoder_fuzzer PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/interfaces)
+    target_compile_options(bmp_decoder_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(bmp_decoder_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    message(STATUS "QVET_BUILD_FUZZERS: libFuzzer needs clang; the fuzz targets are left out")
+  endif()
+endif()
+
+qvet_add_test(std3d_records_tests
+  SOURCES Std3dRecordsTest.cpp
+  LIBS qvet_interfaces)
