@@ -1,0 +1,29 @@
+#include "host/FaultSchedule.h"
+
+namespace qvethost {
+
+bool FaultSchedule::nextCallFails()
+{
+    ++calls_;
+    if (failingCall_ == 0)
+        return false;
+    return everyAfter_ ? calls_ >= failingCall_ : calls_ == failingCall_;
+}
+
+void FaultSchedule::failNth(long nth, bool andEveryAfter)
+{
+    if (nth < 1) {
+        clear();
+        return;
+    }
+    failingCall_ = calls_ + nth;
+    everyAfter_ = andEveryAfter;
+}
+
+void FaultSchedule::clear()
+{
+    failingCall_ = 0;
+    everyAfter_ = false;
+}
+
+}  // namespace qvethost

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "IRyTableStore.h"
+#include "host/StoreIndex.h"
+#include "host/StoreTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvethost {
+
+// A scan over a store table. A cursor remembers where it stands as a position
+// in the order it walks (not as a pointer to a row), so rows may be removed
+// behind it, ahead of it or under it, through it or through any index, and
+// the scan goes on with the rows that remain. Rows inserted after the cursor
+// was opened are not part of its scan, so a scan that inserts cannot run on
+// forever.
+class StoreCursor {
+public:
+    StoreCursor(RyTableHandle table, std::uint64_t lastSequenceAtOpen, std::string file, int line);
+    virtual ~StoreCursor() = default;
+    StoreCursor(const StoreCursor&) = delete;
+    StoreCursor& operator=(const StoreCursor&) = delete;
+
+    RyTableHandle table() const { return table_; }
+    const std::string& file() const { return file_; }
+    int line() const { return line_; }
+
+    // RY_CURSOR_ROW with the next row copied into record, RY_CURSOR_END, or
+    // kStoreUnknownHandle when the index it walks has been destroyed.
+    virtual int next(const StoreTable& table, void* record) = 0;
+
+    // The row the last next returned, when it is still in the table.
+    const StoreRow* current(const StoreTable& table) const;
+    void forgetCurrent() { currentSequence_ = 0; }
+
+protected:
+    bool openedAfter(const StoreRow& row) const { return row.sequence > lastSequenceAtOpen_; }
+    void returned(const StoreTable& table, const StoreRow& row, void* record);
+    void ended() { currentSequence_ = 0; }
+
+private:
+    RyTableHandle table_;
+    std::uint64_t lastSequenceAtOpen_;
+    std::uint64_t currentSequence_ = 0;
+    std::string file_;
+    int line_;
+};
+
+// Every row of the table, in insertion order.
+class FullScanCursor final : public StoreCursor {
+public:
+    using StoreCursor::StoreCursor;
+    int next(const StoreTable& table, void* record) override;
+
+private:
+    std::uint64_t position_ = 0;  // sequence of the row last returned
+    // The row iterator at position_, kept while no row has left the table
+    // since, so that a quiet scan steps in constant time.
+    bool cached_ = false;
+    StoreTable::Rows::const_iterator cachedAt_;
+    std::uint64_t cachedVersion_ = 0;
+};
+
+// The rows of one index whose key lies between two keys, both included, in
+// the index's order.
+class RangeCursor final : public StoreCursor {
+public:
+    RangeCursor(RyTableHandle table, RyTableHandle index, const unsigned char* low, const unsigned char* high,
+                std::size_t recordSize, std::uint64_t lastSequenceAtOpen, std::string file, int line);
+    int next(const StoreTable& table, void* record) override;
+
+    RyTableHandle index() const { return index_; }
+
+private:
+    RyTableHandle index_;
+    std::vector<unsigned char> low_;
+    std::vector<unsigned char> high_;
+    bool started_ = false;
+    // The key and sequence of the row last returned; a copy, since the row
+    // itself may be gone by the next step.
+    std::vector<unsigned char> positionKey_;
+    std::uint64_t positionSequence_ = 0;
+    bool cached_ = false;
+    StoreIndex::Position cachedAt_;
+    std::uint64_t cachedVersion_ = 0;
+};
+
+}  // namespace qvethost

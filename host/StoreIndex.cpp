@@ -1,0 +1,26 @@
+#include "host/StoreIndex.h"
+
+#include <utility>
+
+namespace qvethost {
+
+StoreIndex::StoreIndex(KeyOrder order, bool unique)
+    : order_(std::move(order)), unique_(unique), entries_(EntryLess(&order_))
+{
+}
+
+const StoreRow* StoreIndex::first(const unsigned char* key) const
+{
+    auto found = entries_.lower_bound(Probe{key, 0});
+    if (found == entries_.end() || !order_.sameKey((*found)->bytes.get(), key))
+        return nullptr;
+    return *found;
+}
+
+void StoreIndex::drop(const StoreRow* row)
+{
+    entries_.erase(row);
+    ++version_;
+}
+
+}  // namespace qvethost

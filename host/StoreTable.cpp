@@ -1,0 +1,115 @@
+#include "host/StoreTable.h"
+
+#include "host/TableStoreAnswer.h"
+
+#include <cstring>
+#include <utility>
+
+namespace qvethost {
+
+StoreTable::StoreTable(RecordLayout layout, std::string file, int line)
+    : layout_(std::move(layout)), file_(std::move(file)), line_(line)
+{
+}
+
+StoreIndex* StoreTable::addIndex(RyTableHandle handle, const std::vector<int>& keyColumns, bool unique)
+{
+    if (keyColumns.empty())
+        return nullptr;
+    std::vector<ColumnLayout> keys;
+    for (int column : keyColumns) {
+        if (column < 0 || static_cast<std::size_t>(column) >= layout_.columns().size())
+            return nullptr;
+        keys.push_back(layout_.columns()[static_cast<std::size_t>(column)]);
+    }
+    auto index = std::make_unique<StoreIndex>(KeyOrder(std::move(keys)), unique);
+    for (const auto& entry : rows_) {
+        const StoreRow& row = entry.second;
+        if (unique && index->first(row.bytes.get()))
+            return nullptr;
+        index->add(&row);
+    }
+    StoreIndex* added = index.get();
+    indexes_[handle] = std::move(index);
+    return added;
+}
+
+bool StoreTable::removeIndex(RyTableHandle handle) { return indexes_.erase(handle) != 0; }
+
+StoreIndex* StoreTable::index(RyTableHandle handle) const
+{
+    auto found = indexes_.find(handle);
+    return found == indexes_.end() ? nullptr : found->second.get();
+}
+
+std::vector<RyTableHandle> StoreTable::indexHandles() const
+{
+    std::vector<RyTableHandle> handles;
+    for (const auto& entry : indexes_)
+        handles.push_back(entry.first);
+    return handles;
+}
+
+bool StoreTable::takenKey(const unsigned char* record, const StoreRow* except) const
+{
+    for (const auto& entry : indexes_) {
+        const StoreIndex& index = *entry.second;
+        if (!index.unique())
+            continue;
+        const StoreRow* holder = index.first(record);
+        if (holder && holder != except)
+            return true;
+    }
+    return false;
+}
+
+int StoreTable::insert(const unsigned char* record)
+{
+    if (takenKey(record, nullptr))
+        return kStoreDuplicateKey;
+    std::uint64_t sequence = ++lastSequence_;
+    StoreRow row{sequence, std::make_unique<unsigned char[]>(layout_.recordSize())};
+    std::memcpy(row.bytes.get(), record, layout_.recordSize());
+    const StoreRow& stored = rows_.emplace_hint(rows_.end(), sequence, std::move(row))->second;
+    for (auto& entry : indexes_)
+        entry.second->add(&stored);
+    return kStoreDone;
+}
+
+int StoreTable::replace(const StoreRow& row, const unsigned char* record)
+{
+    if (takenKey(record, &row))
+        return kStoreDuplicateKey;
+    // An index entry is found by the row's key, so it has to leave the index
+    // before the key changes and come back after.
+    std::vector<StoreIndex*> rekeyed;
+    for (auto& entry : indexes_) {
+        StoreIndex& index = *entry.second;
+        if (!index.order().sameKey(row.bytes.get(), record)) {
+            index.drop(&row);
+            rekeyed.push_back(&index);
+        }
+    }
+    std::memcpy(row.bytes.get(), record, layout_.recordSize());
+    for (StoreIndex* index : rekeyed)
+        index->add(&row);
+    return kStoreDone;
+}
+
+void StoreTable::erase(const StoreRow& row)
+{
+    for (auto& entry : indexes_)
+        entry.second->drop(&row);
+    // The row is the map's own element: its key is copied out before erasing.
+    std::uint64_t sequence = row.sequence;
+    rows_.erase(sequence);
+    ++version_;
+}
+
+const StoreRow* StoreTable::row(std::uint64_t sequence) const
+{
+    auto found = rows_.find(sequence);
+    return found == rows_.end() ? nullptr : &found->second;
+}
+
+}  // namespace qvethost

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "IRyTableStore.h"
+#include "host/RecordLayout.h"
+#include "host/StoreIndex.h"
+#include "host/StoreRow.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qvethost {
+
+// A table of the store: its rows in insertion order and the indexes over
+// them. Every change keeps all indexes in step, and a change that would put a
+// second row under a key of a unique index is refused before anything moves.
+class StoreTable {
+public:
+    using Rows = std::map<std::uint64_t, StoreRow>;
+
+    StoreTable(RecordLayout layout, std::string file, int line);
+    StoreTable(const StoreTable&) = delete;
+    StoreTable& operator=(const StoreTable&) = delete;
+
+    const RecordLayout& layout() const { return layout_; }
+    std::size_t recordSize() const { return layout_.recordSize(); }
+    const std::string& file() const { return file_; }
+    int line() const { return line_; }
+
+    // Null when the key lists a column the table does not have, is empty, or
+    // when a unique index would find two existing rows under one key.
+    StoreIndex* addIndex(RyTableHandle handle, const std::vector<int>& keyColumns, bool unique);
+    bool removeIndex(RyTableHandle handle);
+    StoreIndex* index(RyTableHandle handle) const;
+    std::vector<RyTableHandle> indexHandles() const;
+
+    // kStoreDone or kStoreDuplicateKey.
+    int insert(const unsigned char* record);
+    // Overwrites the whole row, re-keying it in every index whose key
+    // changed; kStoreDone or kStoreDuplicateKey (the row is then unchanged).
+    int replace(const StoreRow& row, const unsigned char* record);
+    void erase(const StoreRow& row);
+
+    const StoreRow* row(std::uint64_t sequence) const;
+    std::size_t rowCount() const { return rows_.size(); }
+
+    // Full scans walk the rows by sequence number.
+    Rows::const_iterator rowsAfter(std::uint64_t sequence) const { return rows_.upper_bound(sequence); }
+    Rows::const_iterator rowsEnd() const { return rows_.end(); }
+    std::uint64_t lastSequence() const { return lastSequence_; }
+    // Changes whenever a row leaves, the only change that invalidates a
+    // row iterator someone keeps.
+    std::uint64_t version() const { return version_; }
+
+private:
+    // Whether some other row than `except` holds the record's key in a unique
+    // index.
+    bool takenKey(const unsigned char* record, const StoreRow* except) const;
+
+    RecordLayout layout_;
+    std::string file_;
+    int line_;
+    Rows rows_;
+    std::map<RyTableHandle, std::unique_ptr<StoreIndex>> indexes_;
+    std::uint64_t lastSequence_ = 0;
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace qvethost

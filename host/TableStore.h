@@ -1,0 +1,92 @@
+#pragma once
+
+#include "IRyTableStore.h"
+#include "host/FaultSchedule.h"
+#include "host/RecordLayout.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qvethost {
+
+class StoreCursor;
+class StoreIndex;
+class StoreTable;
+
+// The reference implementation of IRyTableStore, held in memory.
+//
+// Records are laid out as the compiler lays out a struct of the column
+// fields (RecordLayout). Each index is an ordered set over the table's rows,
+// so finds, updates and removals take O(log n) and a range scan O(log n + k).
+// Full scans run in insertion order.
+//
+// Handles of tables, indexes and cursors come from one counter and are never
+// issued twice, so a stale handle can always be told from a live one; a
+// stale, foreign or 0 handle is answered with 0 or kStoreUnknownHandle.
+// Destroying a table destroys its indexes with it; cursors on it stay open
+// (to be closed as usual) but answer kStoreUnknownHandle from then on. The
+// same goes for a range cursor whose index is destroyed.
+//
+// Table descriptors are accepted as they come and not read. Every call counts
+// for the fault schedule; a call failed on purpose answers its failure value
+// and changes nothing.
+class TableStore final : public IRyTableStore {
+public:
+    TableStore();
+    ~TableStore() override;
+    TableStore(const TableStore&) = delete;
+    TableStore& operator=(const TableStore&) = delete;
+
+    RyTableHandle createTable(const int* descriptor, const int* columns, const char* file, int line) override;
+    int destroyTable(RyTableHandle table) override;
+    RyTableHandle createIndex(RyTableHandle table, const int* descriptor, const int* keys, const char* file,
+                              int line) override;
+    int destroyIndex(RyTableHandle index) override;
+    int insert(RyTableHandle table, const void* record) override;
+    int find(RyTableHandle index, void* record) override;
+    int update(RyTableHandle index, const void* record) override;
+    int remove(RyTableHandle index, const void* record) override;
+    RyTableHandle openCursor(RyTableHandle table, const char* file, int line) override;
+    RyTableHandle openRangeCursor(RyTableHandle index, const void* low, const void* high, const char* file,
+                                  int line) override;
+    int next(RyTableHandle cursor, void* record) override;
+    int updateCurrent(RyTableHandle cursor, const void* record) override;
+    int removeCurrent(RyTableHandle cursor) override;
+    int closeCursor(RyTableHandle cursor) override;
+
+    FaultSchedule& faults() { return faults_; }
+    const FaultSchedule& faults() const { return faults_; }
+
+    // For tests and leak reports.
+    const RecordLayout* layoutOf(RyTableHandle table) const;
+    std::size_t rowCount(RyTableHandle table) const;
+    std::size_t tableCount() const { return tables_.size(); }
+    std::size_t openCursorCount() const { return cursors_.size(); }
+    // One line per live table and per open cursor, with where it was made.
+    std::vector<std::string> describeOpen() const;
+
+private:
+    // Handle of the next object, or 0 once the 32-bit range is used up.
+    RyTableHandle issueHandle();
+    StoreTable* findTable(RyTableHandle table) const;
+    // The index and the table it belongs to; nulls for an unknown handle.
+    struct IndexRef {
+        StoreTable* table;
+        StoreIndex* index;
+    };
+    IndexRef findIndex(RyTableHandle index) const;
+    StoreCursor* findCursor(RyTableHandle cursor) const;
+
+    FaultSchedule faults_;
+    RyTableHandle lastHandle_ = 0;
+    std::map<RyTableHandle, std::unique_ptr<StoreTable>> tables_;
+    std::unordered_map<RyTableHandle, RyTableHandle> indexTables_;
+    std::map<RyTableHandle, std::unique_ptr<StoreCursor>> cursors_;
+};
+
+}  // namespace qvethost
