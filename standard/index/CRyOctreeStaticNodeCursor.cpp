@@ -1,0 +1,176 @@
+#include "standard/index/CRyOctreeStaticNodeCursor.h"
+
+#include "CRyVector4d.h"
+#include "IRyCRT.h"
+#include "standard/index/CRyOctreeStatic.h"
+#include "standard/index/CRyOctreeStaticNode.h"
+#include "standard/index/IRyOctreeCursor.h"
+
+#include <cmath>
+
+CRyOctreeStaticNodeCursor::CRyOctreeStaticNodeCursor(const IRyOctreeCursor* owner)
+    : m_owner(owner), m_centre{ 0.0, 0.0, 0.0 }, m_half(0.0), m_entries(nullptr), m_top(0), m_capacity(0)
+{
+}
+
+CRyOctreeStaticNodeCursor::~CRyOctreeStaticNodeCursor()
+{
+    if (m_entries != nullptr) {
+        CRyOctreeStatic::crt()->free(m_entries, CRyOctreeStatic::pool(), __FILE__, __LINE__);
+    }
+}
+
+int CRyOctreeStaticNodeCursor::begin(CRyOctreeStaticNode* root, const double origin[3], double size, int planeCount,
+                                     int keepCount)
+{
+    m_entries = static_cast<StackEntry*>(CRyOctreeStatic::crt()->alloc(
+        sizeof(StackEntry) * INITIAL_CAPACITY, CRyOctreeStatic::pool(), __FILE__, __LINE__));
+    if (m_entries == nullptr) {
+        return 1;
+    }
+    m_capacity = INITIAL_CAPACITY;
+    m_top = 0;
+
+    m_half = size / 2;
+    for (int axis = 0; axis < 3; ++axis) {
+        m_centre[axis] = origin[axis] + m_half;
+    }
+    StackEntry all;
+    all.node = root;
+    all.nextOctant = 0;
+    all.planeCount = planeCount < 0 ? 0 : (planeCount > MAX_PLANES ? MAX_PLANES : planeCount);
+    for (int i = 0; i < all.planeCount; ++i) {
+        all.planes[i] = static_cast<std::uint8_t>(i);
+    }
+    StackEntry first;
+    if (classify(m_centre, m_half, all, keepCount, first)) {
+        return 0;
+    }
+    first.node = root;
+    first.nextOctant = 0;
+    m_entries[m_top++] = first;
+    m_containerCursor.open(&root->container);
+    return 0;
+}
+
+bool CRyOctreeStaticNodeCursor::classify(const double centre[3], double half, const StackEntry& list, int keepCount,
+                                         StackEntry& result) const
+{
+    result.planeCount = 0;
+    for (int j = 0; j < list.planeCount; ++j) {
+        const CRyVector4d& plane = m_owner->plane(list.planes[j]);
+        const double e = plane.a * centre[0] + plane.b * centre[1] + plane.c * centre[2] + plane.d;
+        const double r = half * (std::fabs(plane.a) + std::fabs(plane.b) + std::fabs(plane.c));
+        if (e + r < 0) {
+            return true;
+        }
+        if (j < keepCount || e - r < 0) {
+            result.planes[result.planeCount++] = list.planes[j];
+        }
+    }
+    return false;
+}
+
+bool CRyOctreeStaticNodeCursor::isOutside(const CRyOctreeStaticContainer::Entry& entry, const StackEntry& list) const
+{
+    const double hx = entry.size[0] / 2;
+    const double hy = entry.size[1] / 2;
+    const double hz = entry.size[2] / 2;
+    const double cx = entry.minimum[0] + hx;
+    const double cy = entry.minimum[1] + hy;
+    const double cz = entry.minimum[2] + hz;
+    for (int j = 0; j < list.planeCount; ++j) {
+        const CRyVector4d& plane = m_owner->plane(list.planes[j]);
+        const double reach = std::fabs(plane.a) * hx + std::fabs(plane.b) * hy + std::fabs(plane.c) * hz;
+        if (reach + (plane.a * cx + plane.b * cy + plane.c * cz + plane.d) < 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CRyOctreeStaticNodeCursor::push(const StackEntry& entry)
+{
+    if (m_top == m_capacity) {
+        // Host sizes are size_t; a stack this deep would have to come from a
+        // tree of more than two billion levels, so the doubling cannot wrap.
+        const std::int32_t capacity = m_capacity * 2;
+        void* grown = CRyOctreeStatic::crt()->realloc(m_entries, sizeof(StackEntry) * static_cast<std::size_t>(capacity),
+                                                      CRyOctreeStatic::pool(), __FILE__, __LINE__);
+        if (grown == nullptr) {
+            return false;
+        }
+        m_entries = static_cast<StackEntry*>(grown);
+        m_capacity = capacity;
+    }
+    m_entries[m_top++] = entry;
+    return true;
+}
+
+int CRyOctreeStaticNodeCursor::next(CRyOctreeStaticContainer::Entry** entry, int keepCount)
+{
+    while (m_top > 0) {
+        StackEntry& top = m_entries[m_top - 1];
+        while (m_containerCursor.step() == 0) {
+            CRyOctreeStaticContainer::Entry* candidate = m_containerCursor.current();
+            if (!isOutside(*candidate, top)) {
+                *entry = candidate;
+                return 0;
+            }
+        }
+
+        bool descended = false;
+        while (!descended && top.nextOctant < CRyOctreeStaticNode::OCTANTS) {
+            const int octant = top.nextOctant++;
+            CRyOctreeStaticNode* child = top.node->children[octant];
+            if (child == nullptr) {
+                continue;
+            }
+            const double childHalf = m_half / 2;
+            double childCentre[3];
+            for (int axis = 0; axis < 3; ++axis) {
+                childCentre[axis] = (octant & (1 << axis)) != 0 ? m_centre[axis] + childHalf : m_centre[axis] - childHalf;
+            }
+            StackEntry below;
+            if (classify(childCentre, childHalf, top, keepCount, below)) {
+                continue;
+            }
+            below.node = child;
+            below.nextOctant = 0;
+            // push may move the stack: top is not read again once it did.
+            if (!push(below)) {
+                // Without room for the child its subtree cannot be walked;
+                // the rest of the walk goes on.
+                CRyOctreeStatic::crt()->error(__FILE__, __LINE__);
+                continue;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                m_centre[axis] = childCentre[axis];
+            }
+            m_half = childHalf;
+            m_containerCursor.open(&child->container);
+            descended = true;
+        }
+        if (descended) {
+            continue;
+        }
+
+        --m_top;
+        if (m_top == 0) {
+            break;
+        }
+        const int octant = m_entries[m_top - 1].nextOctant - 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            m_centre[axis] = (octant & (1 << axis)) != 0 ? m_centre[axis] - m_half : m_centre[axis] + m_half;
+        }
+        m_half *= 2;
+    }
+    m_containerCursor.close();
+    return 1;
+}
+
+void CRyOctreeStaticNodeCursor::abandon()
+{
+    m_top = 0;
+    m_containerCursor.close();
+}
