@@ -164,6 +164,31 @@ int CRyOctreeStaticContainer::merge(Block* into, Block* next)
     return 0;
 }
 
+void CRyOctreeStaticContainer::dropEmptyBlocks(CRyOctreeStatic& tree)
+{
+    if (m_head == nullptr || tree.isBeingWalked(this)) {
+        return;
+    }
+    IRyCRT* crt = CRyOctreeStatic::crt();
+    Block* block = m_head->next;
+    while (block != m_head) {
+        Block* next = block->next;
+        if (block->count == 0) {
+            block->previous->next = next;
+            next->previous = block->previous;
+            crt->free(block, CRyOctreeStatic::pool(), __FILE__, __LINE__);
+        }
+        block = next;
+    }
+    if (m_head->count == 0 && m_head->next != m_head) {
+        Block* empty = m_head;
+        m_head = empty->next;
+        empty->previous->next = m_head;
+        m_head->previous = empty->previous;
+        crt->free(empty, CRyOctreeStatic::pool(), __FILE__, __LINE__);
+    }
+}
+
 void CRyOctreeStaticContainer::releaseBlocks()
 {
     if (m_head == nullptr) {

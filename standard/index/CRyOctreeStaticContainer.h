@@ -60,6 +60,10 @@ public:
     // tree's open walks are told so that they keep their place.
     void erase(CRyOctreeStatic& tree, Block* block, int index);
 
+    // Frees the blocks a split emptied, keeping at least one; not while a
+    // walk stands in the container.
+    void dropEmptyBlocks(CRyOctreeStatic& tree);
+
     void releaseBlocks();
 
 private:

@@ -131,4 +131,7 @@ void CRyOctreeStaticNode::split(CRyOctreeStatic& tree, int octant, const double 
             --counters[octant];
         }
     }
+    // The entries left in place without merging, so that the cursor kept
+    // its block; blocks they emptied go now.
+    container.dropEmptyBlocks(tree);
 }
