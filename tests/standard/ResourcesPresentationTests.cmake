@@ -31,3 +31,12 @@ endif()
 qvet_add_test(std3d_records_tests
   SOURCES Std3dRecordsTest.cpp
   LIBS qvet_interfaces)
+
+qvet_add_test(presentation_store_tests
+  SOURCES presentation/PresentationStoreTest.cpp
+  LIBS qvet_standard_presentation qvet_test_support)
+
+# Alone in its executable: it reads the process-wide id counters from their start.
+qvet_add_test(presentation_id_tests
+  SOURCES presentation/PresentationIdsTest.cpp
+  LIBS qvet_standard_presentation qvet_test_support)
