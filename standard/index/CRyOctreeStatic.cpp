@@ -269,13 +269,12 @@ int CRyOctreeStatic::queryDepthRange(int planeCount, const CRyVector4d planes[],
     double farthest = fresh != 0 ? kFarAway : *far;
     const int callerPlanes = planeCount > 0 ? planeCount : 0;
 
-    // The size is worked out in size_t and checked, so that a huge count
-    // cannot wrap it on a 32-bit build.
-    const std::size_t count = static_cast<std::size_t>(callerPlanes) + 1;
-    CRyVector4d* set = nullptr;
-    if (count <= SIZE_MAX / sizeof(CRyVector4d)) {
-        set = static_cast<CRyVector4d*>(crt()->alloc(count * sizeof(CRyVector4d), pool(), __FILE__, __LINE__));
-    }
+    // The walk takes its near plane and at most eleven of the caller's; only
+    // those are copied, whatever the count.
+    const int walked = callerPlanes < CRyOctreeStaticCursor::MAX_PLANES - 1 ? callerPlanes
+                                                                           : CRyOctreeStaticCursor::MAX_PLANES - 1;
+    const unsigned count = static_cast<unsigned>(walked) + 1;
+    CRyVector4d* set = static_cast<CRyVector4d*>(crt()->alloc(count * sizeof(CRyVector4d), pool(), __FILE__, __LINE__));
     if (set == nullptr) {
         crt()->error(__FILE__, __LINE__);
         *depth = nearest;
@@ -283,7 +282,7 @@ int CRyOctreeStatic::queryDepthRange(int planeCount, const CRyVector4d planes[],
         return 0;
     }
     setNearPlane(set[0], eye, direction, nearest);
-    for (int i = 0; i < callerPlanes; ++i) {
+    for (int i = 0; i < walked; ++i) {
         set[i + 1] = planes[i];
     }
 
@@ -291,7 +290,7 @@ int CRyOctreeStatic::queryDepthRange(int planeCount, const CRyVector4d planes[],
         // The near plane stays active at every node: it moves as the depth
         // grows, so a node cannot be done with it.
         CRyOctreeStaticCursor cursor(this);
-        cursor.setPlanes(static_cast<unsigned>(count), 1, set);
+        cursor.setPlanes(count, 1, set);
         const CRyOctreeStaticContainer::Entry* entry = nullptr;
         while (cursor.next(&entry) == 0) {
             if (filter != nullptr && filter(filterArgument, entry->item) == 0) {
@@ -316,7 +315,7 @@ int CRyOctreeStatic::queryDepthRange(int planeCount, const CRyVector4d planes[],
                 if (inside) {
                     nearest = mid;
                     setNearPlane(set[0], eye, direction, nearest);
-                    cursor.setPlanes(static_cast<unsigned>(count), 1, set);
+                    cursor.setPlanes(count, 1, set);
                 }
             }
             if (farDepth > farthest) {

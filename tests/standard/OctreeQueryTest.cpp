@@ -209,17 +209,6 @@ TEST_F(OctreeQueryTest, DepthRangeWithoutMemoryReportsAndKeepsItsStart)
     EXPECT_EQ(kFresh, far);
     ASSERT_EQ(1u, host.errors().size());
     EXPECT_NE(std::string::npos, host.errors()[0].file.find("CRyOctreeStatic"));
-
-    // A plane count whose array would not fit the address space is refused
-    // the same way rather than wrapped round.
-    depth = 3.0;
-    far = 4.0;
-    host.clearErrors();
-    const CRyVector4d plane(0, 0, 1, 0);
-    EXPECT_EQ(0, tree.queryDepthRange(0x7fffffff, &plane, eye, direction, 0, &depth, &far, nullptr, nullptr));
-    EXPECT_EQ(3.0, depth);
-    EXPECT_EQ(4.0, far);
-    EXPECT_EQ(1u, host.errors().size());
 }
 
 TEST_F(OctreeQueryTest, DumpPrintsEveryNodeWithItsCountersAndFill)
