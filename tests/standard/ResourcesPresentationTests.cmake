@@ -40,3 +40,7 @@ qvet_add_test(presentation_store_tests
 qvet_add_test(presentation_id_tests
   SOURCES presentation/PresentationIdsTest.cpp
   LIBS qvet_standard_presentation qvet_test_support)
+
+qvet_add_test(resource_texture_tests
+  SOURCES resources/ResourceDataTest.cpp
+  LIBS qvet_standard_resources qvet_test_support)
