@@ -42,6 +42,8 @@ public:
     int getActivePlanes(unsigned maximum, unsigned* count, int* keepCount, CRyVector4d planes[]) const;
 
     const CRyVector4d& plane(int index) const override;
+    // plane without the range check, for the walk's own indices (0 to 11).
+    const CRyVector4d& planeAt(int index) const { return m_planes[index]; }
 
     int planeCount() const { return m_planeCount; }
     int keepCount() const { return m_keepCount; }

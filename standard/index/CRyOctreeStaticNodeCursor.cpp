@@ -4,11 +4,11 @@
 #include "IRyCRT.h"
 #include "standard/index/CRyOctreeStatic.h"
 #include "standard/index/CRyOctreeStaticNode.h"
-#include "standard/index/IRyOctreeCursor.h"
+#include "standard/index/CRyOctreeStaticCursor.h"
 
 #include <cmath>
 
-CRyOctreeStaticNodeCursor::CRyOctreeStaticNodeCursor(const IRyOctreeCursor* owner)
+CRyOctreeStaticNodeCursor::CRyOctreeStaticNodeCursor(const CRyOctreeStaticCursor* owner)
     : m_owner(owner), m_centre{ 0.0, 0.0, 0.0 }, m_half(0.0), m_entries(nullptr), m_top(0), m_capacity(0)
 {
 }
@@ -58,7 +58,7 @@ bool CRyOctreeStaticNodeCursor::classify(const double centre[3], double half, co
 {
     result.planeCount = 0;
     for (int j = 0; j < list.planeCount; ++j) {
-        const CRyVector4d& plane = m_owner->plane(list.planes[j]);
+        const CRyVector4d& plane = m_owner->planeAt(list.planes[j]);
         const double e = plane.a * centre[0] + plane.b * centre[1] + plane.c * centre[2] + plane.d;
         const double r = half * (std::fabs(plane.a) + std::fabs(plane.b) + std::fabs(plane.c));
         if (e + r < 0) {
@@ -80,7 +80,7 @@ bool CRyOctreeStaticNodeCursor::isOutside(const CRyOctreeStaticContainer::Entry&
     const double cy = entry.minimum[1] + hy;
     const double cz = entry.minimum[2] + hz;
     for (int j = 0; j < list.planeCount; ++j) {
-        const CRyVector4d& plane = m_owner->plane(list.planes[j]);
+        const CRyVector4d& plane = m_owner->planeAt(list.planes[j]);
         const double reach = std::fabs(plane.a) * hx + std::fabs(plane.b) * hy + std::fabs(plane.c) * hz;
         if (reach + (plane.a * cx + plane.b * cy + plane.c * cz + plane.d) < 0) {
             return true;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class CRyOctreeStaticNode;
-class IRyOctreeCursor;
+class CRyOctreeStaticCursor;
 
 // The depth-first part of a walk: a stack of the nodes between the root and
 // the current node, each with the planes that can still cut something below
@@ -21,7 +21,7 @@ public:
         std::uint8_t planes[MAX_PLANES];
     };
 
-    explicit CRyOctreeStaticNodeCursor(const IRyOctreeCursor* owner);
+    explicit CRyOctreeStaticNodeCursor(const CRyOctreeStaticCursor* owner);
     ~CRyOctreeStaticNodeCursor();
 
     CRyOctreeStaticNodeCursor(const CRyOctreeStaticNodeCursor&) = delete;
@@ -53,7 +53,9 @@ private:
     bool isOutside(const CRyOctreeStaticContainer::Entry& entry, const StackEntry& list) const;
     bool push(const StackEntry& entry);
 
-    const IRyOctreeCursor* m_owner;
+    // Its planes are read on every test, so that new planes reach a running
+    // walk.
+    const CRyOctreeStaticCursor* m_owner;
     CRyOctreeStaticContainerCursor m_containerCursor;
     double m_centre[3];
     double m_half;
