@@ -18,10 +18,10 @@ const StoreRow* StoreCursor::current(const StoreTable& table) const
     return currentSequence_ == 0 ? nullptr : table.row(currentSequence_);
 }
 
-void StoreCursor::returned(const StoreTable& table, const StoreRow& row, void* record)
+void StoreCursor::returned(const StoreTable& table, const unsigned char* row, std::uint64_t sequence, void* record)
 {
-    currentSequence_ = row.sequence;
-    std::memcpy(record, row.bytes.get(), table.recordSize());
+    currentSequence_ = sequence;
+    std::memcpy(record, row, table.recordSize());
 }
 
 int FullScanCursor::next(const StoreTable& table, void* record)
@@ -29,7 +29,7 @@ int FullScanCursor::next(const StoreTable& table, void* record)
     StoreTable::Rows::const_iterator at = cached_ && cachedVersion_ == table.version()
                                               ? std::next(cachedAt_)
                                               : table.rowsAfter(position_);
-    if (at == table.rowsEnd() || openedAfter(at->second)) {
+    if (at == table.rowsEnd() || openedAfter(at->first)) {
         ended();
         return RY_CURSOR_END;
     }
@@ -37,7 +37,7 @@ int FullScanCursor::next(const StoreTable& table, void* record)
     cached_ = true;
     cachedAt_ = at;
     cachedVersion_ = table.version();
-    returned(table, at->second, record);
+    returned(table, at->second.bytes.get(), at->first, record);
     return RY_CURSOR_ROW;
 }
 
@@ -57,26 +57,25 @@ int RangeCursor::next(const StoreTable& table, void* record)
 
     StoreIndex::Position at;
     if (!started_)
-        at = index->lowerBound(StoreIndex::Probe{low_.data(), 0});
+        at = index->lowerBound(StoreIndex::probe(low_.data(), 0));
     else if (cached_ && cachedVersion_ == index->version())
         at = std::next(cachedAt_);
     else
-        at = index->upperBound(StoreIndex::Probe{positionKey_.data(), positionSequence_});
-    while (at != index->end() && openedAfter(**at))
+        at = index->upperBound(StoreIndex::probe(positionKey_.data(), positionSequence_));
+    while (at != index->end() && openedAfter(at->sequence))
         ++at;
-    if (at == index->end() || index->order().compare((*at)->bytes.get(), high_.data()) > 0) {
+    if (at == index->end() || index->order().compare(at->key, high_.data()) > 0) {
         ended();
         return RY_CURSOR_END;
     }
 
-    const StoreRow& row = **at;
     started_ = true;
-    std::memcpy(positionKey_.data(), row.bytes.get(), positionKey_.size());
-    positionSequence_ = row.sequence;
+    std::memcpy(positionKey_.data(), at->key, positionKey_.size());
+    positionSequence_ = at->sequence;
     cached_ = true;
     cachedAt_ = at;
     cachedVersion_ = index->version();
-    returned(table, row, record);
+    returned(table, at->key, at->sequence, record);
     return RY_CURSOR_ROW;
 }
 

@@ -36,8 +36,9 @@ public:
     void forgetCurrent() { currentSequence_ = 0; }
 
 protected:
-    bool openedAfter(const StoreRow& row) const { return row.sequence > lastSequenceAtOpen_; }
-    void returned(const StoreTable& table, const StoreRow& row, void* record);
+    bool openedAfter(std::uint64_t sequence) const { return sequence > lastSequenceAtOpen_; }
+    // Copies the row out and makes it the current one.
+    void returned(const StoreTable& table, const unsigned char* row, std::uint64_t sequence, void* record);
     void ended() { currentSequence_ = 0; }
 
 private:

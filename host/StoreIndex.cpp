@@ -11,15 +11,15 @@ StoreIndex::StoreIndex(KeyOrder order, bool unique)
 
 const StoreRow* StoreIndex::first(const unsigned char* key) const
 {
-    auto found = entries_.lower_bound(Probe{key, 0});
-    if (found == entries_.end() || !order_.sameKey((*found)->bytes.get(), key))
+    auto found = entries_.lower_bound(probe(key, 0));
+    if (found == entries_.end() || !order_.sameKey(found->key, key))
         return nullptr;
-    return *found;
+    return found->row;
 }
 
-void StoreIndex::drop(const StoreRow* row)
+void StoreIndex::drop(const StoreRow& row)
 {
-    entries_.erase(row);
+    entries_.erase(Entry{row.bytes.get(), row.sequence, &row});
     ++version_;
 }
 

@@ -13,33 +13,33 @@ namespace qvethost {
 // owns; the table keeps it in step on every insert, key change and removal.
 class StoreIndex {
 public:
-    // A position in the order: a record's key and a sequence number. With
-    // sequence 0 it lies before every row with that key, with the largest
-    // sequence after all of them.
-    struct Probe {
+    // An entry, and also a position in the order: the row's key bytes and
+    // sequence number, kept in the entry so that comparisons do not have to
+    // go through the row. A probe has no row; with sequence 0 it lies before
+    // every row with its key, with the largest sequence after all of them.
+    struct Entry {
         const unsigned char* key;
         std::uint64_t sequence;
+        const StoreRow* row;
     };
 
     class EntryLess {
     public:
-        using is_transparent = void;
         explicit EntryLess(const KeyOrder* order) : order_(order) {}
-        bool operator()(const StoreRow* a, const StoreRow* b) const { return less(a->bytes.get(), a->sequence, b->bytes.get(), b->sequence); }
-        bool operator()(const StoreRow* a, const Probe& b) const { return less(a->bytes.get(), a->sequence, b.key, b.sequence); }
-        bool operator()(const Probe& a, const StoreRow* b) const { return less(a.key, a.sequence, b->bytes.get(), b->sequence); }
+        bool operator()(const Entry& a, const Entry& b) const
+        {
+            int order = order_->compare(a.key, b.key);
+            return order != 0 ? order < 0 : a.sequence < b.sequence;
+        }
 
     private:
-        bool less(const unsigned char* a, std::uint64_t aSequence, const unsigned char* b, std::uint64_t bSequence) const
-        {
-            int order = order_->compare(a, b);
-            return order != 0 ? order < 0 : aSequence < bSequence;
-        }
         const KeyOrder* order_;
     };
 
-    using Entries = std::set<const StoreRow*, EntryLess>;
+    using Entries = std::set<Entry, EntryLess>;
     using Position = Entries::const_iterator;
+
+    static Entry probe(const unsigned char* key, std::uint64_t sequence) { return Entry{key, sequence, nullptr}; }
 
     StoreIndex(KeyOrder order, bool unique);
     StoreIndex(const StoreIndex&) = delete;
@@ -51,12 +51,12 @@ public:
     // The earliest inserted row whose key equals the record's, or null.
     const StoreRow* first(const unsigned char* key) const;
 
-    void add(const StoreRow* row) { entries_.insert(row); }
+    void add(const StoreRow& row) { entries_.insert(Entry{row.bytes.get(), row.sequence, &row}); }
     // Must be called while the row still has the bytes it was added with.
-    void drop(const StoreRow* row);
+    void drop(const StoreRow& row);
 
-    Position lowerBound(const Probe& probe) const { return entries_.lower_bound(probe); }
-    Position upperBound(const Probe& probe) const { return entries_.upper_bound(probe); }
+    Position lowerBound(const Entry& position) const { return entries_.lower_bound(position); }
+    Position upperBound(const Entry& position) const { return entries_.upper_bound(position); }
     Position end() const { return entries_.end(); }
     std::size_t size() const { return entries_.size(); }
 

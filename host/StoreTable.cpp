@@ -27,7 +27,7 @@ StoreIndex* StoreTable::addIndex(RyTableHandle handle, const std::vector<int>& k
         const StoreRow& row = entry.second;
         if (unique && index->first(row.bytes.get()))
             return nullptr;
-        index->add(&row);
+        index->add(row);
     }
     StoreIndex* added = index.get();
     indexes_[handle] = std::move(index);
@@ -72,7 +72,7 @@ int StoreTable::insert(const unsigned char* record)
     std::memcpy(row.bytes.get(), record, layout_.recordSize());
     const StoreRow& stored = rows_.emplace_hint(rows_.end(), sequence, std::move(row))->second;
     for (auto& entry : indexes_)
-        entry.second->add(&stored);
+        entry.second->add(stored);
     return kStoreDone;
 }
 
@@ -86,20 +86,20 @@ int StoreTable::replace(const StoreRow& row, const unsigned char* record)
     for (auto& entry : indexes_) {
         StoreIndex& index = *entry.second;
         if (!index.order().sameKey(row.bytes.get(), record)) {
-            index.drop(&row);
+            index.drop(row);
             rekeyed.push_back(&index);
         }
     }
     std::memcpy(row.bytes.get(), record, layout_.recordSize());
     for (StoreIndex* index : rekeyed)
-        index->add(&row);
+        index->add(row);
     return kStoreDone;
 }
 
 void StoreTable::erase(const StoreRow& row)
 {
     for (auto& entry : indexes_)
-        entry.second->drop(&row);
+        entry.second->drop(row);
     // The row is the map's own element: its key is copied out before erasing.
     std::uint64_t sequence = row.sequence;
     rows_.erase(sequence);
