@@ -82,7 +82,8 @@ std::vector<std::string> HostObjectTracker::describeLive() const
     for (const auto& entry : vectors_)
         vectors.push_back({entry.second.serial, entry.second.vector});
     std::sort(vectors.begin(), vectors.end());
-    for (const auto& [serial, vector] : vectors) {
+    for (const auto& entry : vectors) {
+        const HostVector* vector = entry.second;
         std::ostringstream line;
         line << "vector of " << vector->size() << " elements of " << vector->elementSize() << " bytes";
         lines.push_back(line.str());

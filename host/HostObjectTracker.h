@@ -48,6 +48,8 @@ private:
     template <class Object>
     static std::vector<Object*> inCreationOrder(const std::unordered_map<Object*, std::uint64_t>& objects);
 
+    // Vectors are keyed by their interface pointer, which is what
+    // destroyVector is handed and may not be a HostVector at all.
     struct VectorEntry {
         HostVector* vector;
         std::uint64_t serial;

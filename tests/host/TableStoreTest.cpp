@@ -432,13 +432,13 @@ TEST_F(TableStoreTest, DestroyingATableTakesItsIndexesAndStrandsItsCursors)
     EXPECT_EQ(host.openCursors(), 2u);
     EXPECT_EQ(store->closeCursor(full), 0);
     EXPECT_EQ(store->closeCursor(range), 0);
-    EXPECT_EQ(host.liveTables(), 0u);
-    EXPECT_EQ(host.openCursors(), 0u);
+    EXPECT_TRUE(hasNoOpenTables(host));
 }
 
 TEST_F(TableStoreTest, LeakReportListsTablesAndCursorsStillOpen)
 {
     RyTableHandle cursor = store->openCursor(table, "scanner.cpp", 42);
+    EXPECT_FALSE(hasNoOpenTables(host));
     std::string report = host.leakReport();
     EXPECT_NE(report.find("table " + std::to_string(table) + " created at items.cpp(1): 0 rows, 2 indexes"),
               std::string::npos)

@@ -16,3 +16,12 @@ void reportMisuses(const qvethost::ReferenceHost& host)
 }
 
 void expectNoLiveBlocks(const qvethost::ReferenceHost& host) { EXPECT_TRUE(hasNoLiveBlocks(host)); }
+
+::testing::AssertionResult hasNoOpenTables(const qvethost::ReferenceHost& host)
+{
+    if (host.liveTables() == 0 && host.openCursors() == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << host.liveTables() << " tables and " << host.openCursors()
+                                         << " cursors are still open:\n"
+                                         << host.leakReport();
+}

@@ -6,7 +6,8 @@
 
 // A test that runs the library on a fresh reference host. Every misuse of
 // host services recorded during the test (a wrong free, a vector index out of
-// range, ...) becomes a test failure at the end of the test.
+// range, ...) becomes a test failure at the end of the test. A fixture that
+// overrides TearDown calls HostTest::TearDown from it.
 class HostTest : public ::testing::Test {
 protected:
     void TearDown() override;
@@ -22,3 +23,7 @@ void reportMisuses(const qvethost::ReferenceHost& host);
 // to have the failure point at the caller's line.
 ::testing::AssertionResult hasNoLiveBlocks(const qvethost::ReferenceHost& host);
 void expectNoLiveBlocks(const qvethost::ReferenceHost& host);
+
+// Success when every table of the store has been destroyed and every cursor
+// closed; the failure message lists what is still open and where it was made.
+::testing::AssertionResult hasNoOpenTables(const qvethost::ReferenceHost& host);
