@@ -22,42 +22,6 @@ void CRyOctreeStaticContainerCursor::close()
     m_index = -1;
 }
 
-int CRyOctreeStaticContainerCursor::step()
-{
-    if (m_container == nullptr) {
-        return 1;
-    }
-    CRyOctreeStaticContainer::Block* head = m_container->head();
-    if (m_block == nullptr) {
-        if (head == nullptr) {
-            close();
-            return 1;
-        }
-        m_block = head;
-        m_index = 0;
-    } else {
-        ++m_index;
-    }
-    while (m_index >= m_block->count) {
-        m_block = m_block->next;
-        m_index = 0;
-        if (m_block == head) {
-            close();
-            return 1;
-        }
-    }
-    ++m_steps;
-    return 0;
-}
-
-CRyOctreeStaticContainer::Entry* CRyOctreeStaticContainerCursor::current() const
-{
-    if (m_block == nullptr || m_index < 0 || m_index >= m_block->count) {
-        return nullptr;
-    }
-    return &m_block->entries[m_index];
-}
-
 void CRyOctreeStaticContainerCursor::removeCurrent(CRyOctreeStatic& tree)
 {
     if (current() == nullptr) {

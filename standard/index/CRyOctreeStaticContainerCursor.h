@@ -2,6 +2,8 @@
 
 #include "standard/index/CRyOctreeStaticContainer.h"
 
+#include <cstddef>
+
 class CRyOctreeStatic;
 
 // Steps through the entries of one container in ring order, from the head
@@ -18,9 +20,40 @@ public:
     bool isOn(const CRyOctreeStaticContainer* container) const { return m_container == container; }
 
     // 0 and the next entry becomes current; 1 at the end, where the cursor
-    // closes.
-    int step();
-    CRyOctreeStaticContainer::Entry* current() const;
+    // closes. Inline: the walk steps once per entry.
+    int step()
+    {
+        if (m_container == nullptr) {
+            return 1;
+        }
+        CRyOctreeStaticContainer::Block* head = m_container->head();
+        if (m_block == nullptr) {
+            if (head == nullptr) {
+                close();
+                return 1;
+            }
+            enterBlock(head);
+        } else {
+            ++m_index;
+        }
+        while (m_index >= m_block->count) {
+            if (m_block->next == head) {
+                close();
+                return 1;
+            }
+            enterBlock(m_block->next);
+        }
+        ++m_steps;
+        return 0;
+    }
+
+    CRyOctreeStaticContainer::Entry* current() const
+    {
+        if (m_block == nullptr || m_index < 0 || m_index >= m_block->count) {
+            return nullptr;
+        }
+        return &m_block->entries[m_index];
+    }
 
     // Erases the current entry (leaving its item-map row alone); the next
     // step lands on the entry that followed it.
@@ -33,6 +66,18 @@ public:
     int steps() const { return m_steps; }
 
 private:
+    // Blocks lie wherever the host put them: the next one is fetched while
+    // this one is read.
+    void enterBlock(CRyOctreeStaticContainer::Block* block)
+    {
+        m_block = block;
+        m_index = 0;
+        const char* next = reinterpret_cast<const char*>(block->next);
+        for (std::size_t offset = 0; offset < sizeof(CRyOctreeStaticContainer::Block); offset += 64) {
+            __builtin_prefetch(next + offset);
+        }
+    }
+
     CRyOctreeStaticContainer* m_container;
     // Null in the starting state, before the first step.
     CRyOctreeStaticContainer::Block* m_block;

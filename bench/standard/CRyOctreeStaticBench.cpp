@@ -1,0 +1,254 @@
+// Inserting 10^4 to 10^6 boxes into the static octree, and frustum queries
+// that keep about 1%, 10% and 50% of them, each beside a scan that tests
+// every box against the same planes and beside a loop that only visits the
+// boxes the query keeps, which is the least any query could cost.
+
+#include "CRyDebugNode.h"
+#include "core/CRyRuntime.h"
+#include "host/ReferenceHost.h"
+#include "standard/CRyLibExtMolvane.h"
+#include "standard/index/CRyOctreeStatic.h"
+#include "standard/index/CRyOctreeStaticCursor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Box {
+    double minimum[3];
+    double maximum[3];
+};
+
+// One host for the whole run, with the standard extension's runtime on it.
+qvethost::ReferenceHost& host()
+{
+    static qvethost::ReferenceHost* reference = [] {
+        qvethost::ReferenceHost* made = new qvethost::ReferenceHost();
+        made->setEcho(false);
+        CRyRuntime::instance().fill(nullptr, made->services(), made->tables());
+        getLibraryExtFactoryMolvane()->setRuntime(&CRyRuntime::instance());
+        return made;
+    }();
+    return *reference;
+}
+
+CRyDebugNode& ownerNode()
+{
+    static CRyDebugNode* node = new CRyDebugNode(host().services(), "Index 1", __FILE__, __LINE__);
+    return *node;
+}
+
+// Small boxes (0.05 to 2 units) spread over a cube of 1000 units.
+std::vector<Box> makeScene(std::size_t count)
+{
+    std::mt19937 random(static_cast<unsigned>(count));
+    std::uniform_real_distribution<double> position(0.0, 1000.0);
+    std::uniform_real_distribution<double> exponent(std::log(0.05), std::log(2.0));
+    std::vector<Box> boxes(count);
+    for (Box& box : boxes) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const double size = std::exp(exponent(random));
+            box.minimum[axis] = position(random);
+            box.maximum[axis] = box.minimum[axis] + size;
+        }
+    }
+    return boxes;
+}
+
+const std::vector<Box>& scene(std::size_t count)
+{
+    static std::map<std::size_t, std::vector<Box>> scenes;
+    auto found = scenes.find(count);
+    if (found == scenes.end()) {
+        found = scenes.emplace(count, makeScene(count)).first;
+    }
+    return found->second;
+}
+
+CRyOctreeStatic& tree(std::size_t count)
+{
+    static std::map<std::size_t, std::unique_ptr<CRyOctreeStatic>> trees;
+    auto found = trees.find(count);
+    if (found == trees.end()) {
+        std::unique_ptr<CRyOctreeStatic> built(new CRyOctreeStatic(&ownerNode()));
+        const std::vector<Box>& boxes = scene(count);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            built->insert(boxes[i].minimum, boxes[i].maximum, reinterpret_cast<RyOctreeItem>(&boxes[i]));
+        }
+        found = trees.emplace(count, std::move(built)).first;
+    }
+    return *found->second;
+}
+
+bool notOutside(const Box& box, const std::vector<CRyVector4d>& planes)
+{
+    for (const CRyVector4d& p : planes) {
+        const double value = p.a * (p.a >= 0 ? box.maximum[0] : box.minimum[0])
+                             + p.b * (p.b >= 0 ? box.maximum[1] : box.minimum[1])
+                             + p.c * (p.c >= 0 ? box.maximum[2] : box.minimum[2]) + p.d;
+        if (value < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A frustum from below the scene's centre looking up through it along +z.
+std::vector<CRyVector4d> frustum(double halfAngle)
+{
+    const double eye[3] = { 500.0, 500.0, -300.0 };
+    const double c = std::cos(halfAngle);
+    const double s = std::sin(halfAngle);
+    const double normals[4][3] = { { c, 0, s }, { -c, 0, s }, { 0, c, s }, { 0, -c, s } };
+    std::vector<CRyVector4d> planes;
+    planes.emplace_back(0, 0, 1, -(eye[2] + 1.0));
+    planes.emplace_back(0, 0, -1, eye[2] + 1400.0);
+    for (const auto& n : normals) {
+        planes.emplace_back(n[0], n[1], n[2], -(n[0] * eye[0] + n[1] * eye[1] + n[2] * eye[2]));
+    }
+    return planes;
+}
+
+// The frustum whose half angle keeps the share (percent) of the scene, and
+// the boxes it keeps.
+struct Query {
+    std::vector<CRyVector4d> planes;
+    std::vector<const Box*> kept;
+};
+
+const Query& query(std::size_t count, int percent)
+{
+    static std::map<std::pair<std::size_t, int>, Query> queries;
+    const auto key = std::make_pair(count, percent);
+    auto found = queries.find(key);
+    if (found != queries.end()) {
+        return found->second;
+    }
+    const std::vector<Box>& boxes = scene(count);
+    double low = 0.0;
+    double high = 1.5;
+    Query made;
+    for (int step = 0; step < 40; ++step) {
+        const double angle = (low + high) / 2;
+        made.planes = frustum(angle);
+        std::size_t inside = 0;
+        for (const Box& box : boxes) {
+            inside += notOutside(box, made.planes) ? 1 : 0;
+        }
+        const double share = 100.0 * static_cast<double>(inside) / static_cast<double>(boxes.size());
+        if (std::fabs(share - percent) < 0.05 * percent) {
+            break;
+        }
+        (share < percent ? low : high) = angle;
+    }
+    for (const Box& box : boxes) {
+        if (notOutside(box, made.planes)) {
+            made.kept.push_back(&box);
+        }
+    }
+    return queries.emplace(key, std::move(made)).first->second;
+}
+
+void reportKept(benchmark::State& state, std::size_t kept, std::size_t total)
+{
+    state.counters["kept"] = static_cast<double>(kept);
+    state.counters["kept%"] = 100.0 * static_cast<double>(kept) / static_cast<double>(total);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kept));
+}
+
+void BM_OctreeInsert(benchmark::State& state)
+{
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    const std::vector<Box>& boxes = scene(count);
+    for (auto _ : state) {
+        std::unique_ptr<CRyOctreeStatic> built(new CRyOctreeStatic(&ownerNode()));
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            built->insert(boxes[i].minimum, boxes[i].maximum, reinterpret_cast<RyOctreeItem>(&boxes[i]));
+        }
+        state.PauseTiming();
+        built.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+
+void BM_OctreeQuery(benchmark::State& state)
+{
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    const Query& q = query(count, static_cast<int>(state.range(1)));
+    CRyOctreeStatic& built = tree(count);
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        CRyOctreeStaticCursor cursor(&built);
+        cursor.setPlanes(static_cast<unsigned>(q.planes.size()), 0, q.planes.data());
+        const CRyOctreeStaticContainer::Entry* entry = nullptr;
+        double sum = 0.0;
+        kept = 0;
+        while (cursor.next(&entry) == 0) {
+            sum += entry->minimum[0] + entry->size[2];
+            ++kept;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    if (kept != q.kept.size()) {
+        state.SkipWithError("the octree kept other boxes than the scan");
+    }
+    reportKept(state, kept, count);
+}
+
+void BM_BruteForceScan(benchmark::State& state)
+{
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    const Query& q = query(count, static_cast<int>(state.range(1)));
+    const std::vector<Box>& boxes = scene(count);
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        kept = 0;
+        for (const Box& box : boxes) {
+            if (notOutside(box, q.planes)) {
+                sum += box.minimum[0] + (box.maximum[2] - box.minimum[2]);
+                ++kept;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    reportKept(state, kept, count);
+}
+
+void BM_VisitKeptOnly(benchmark::State& state)
+{
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    const Query& q = query(count, static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const Box* box : q.kept) {
+            sum += box->minimum[0] + (box->maximum[2] - box->minimum[2]);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    reportKept(state, q.kept.size(), count);
+}
+
+void sizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (long count : { 10000L, 100000L, 1000000L }) {
+        for (long percent : { 1L, 10L, 50L }) {
+            benchmark->Args({ count, percent });
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_OctreeInsert)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OctreeQuery)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VisitKeptOnly)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BruteForceScan)->Apply(sizes)->Unit(benchmark::kMicrosecond);
