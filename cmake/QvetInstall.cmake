@@ -2,6 +2,9 @@
 # find_package(qvet) and links qvet::qvet.
 include(CMakePackageConfigHelpers)
 
+# The library finds the platform layer installed beside it.
+set_target_properties(qvet PROPERTIES INSTALL_RPATH "$ORIGIN")
+
 install(TARGETS qvet qvet_platform qvet_interfaces EXPORT qvetTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
