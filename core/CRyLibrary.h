@@ -4,6 +4,9 @@
 #include "IRyResourceManagerAPI.h"
 #include "core/CRyRegistry.h"
 
+class BRyExtensionObject;
+class CRyDebugNode;
+
 #include <cstdint>
 
 // The library object: one per process, built on the first initialisation
@@ -71,7 +74,7 @@ public:
 
     bool getSceneLayers(int sceneId, CRyAutoVector<int>& layers) override;
     bool getObservers(int worldId, int objectId, int contextId, CRyAutoVector<BRyContextObserver*>& observers) override;
-    bool notifyObservers(int worldId, int objectId, int contextId, BRyNotifyReason* reason) override;
+    bool notifyObservers(int worldId, int objectId, int contextId, const BRyNotifyReason* reason) override;
     bool getContexts(int worldId, int objectId, CRyAutoVector<int>& contexts) override;
     int addLayerToScene(int worldId, int sceneId, int layerId) override;
     int removeLayerFromScene(int worldId, int sceneId, int layerId) override;
@@ -96,6 +99,42 @@ public:
 
 private:
     CRyLibrary();
+
+    // The kind-independent halves of the object and context operations;
+    // the slots above pick the kind and the extension's operation.
+    template <class T>
+    T* createObject(int kind, int type, int worldId, int* id, const char* file, int line,
+                    T* (BRyLibraryExt::*create)(int, int, int), int (BRyLibraryExt::*remove)(T*));
+    template <class T>
+    T* createContext(int parentKind, int worldId, int parentId, int* id, const char* file, int line,
+                     T* (BRyLibraryExt::*create)(int, int, int), int (BRyLibraryExt::*remove)(T*));
+    template <class T>
+    T* findObject(int kind, int worldId, int id);
+    template <class T>
+    int deleteObject(int kind, int worldId, int id, int (BRyLibraryExt::*remove)(T*));
+    template <class T>
+    int deleteContext(int parentKind, int worldId, int parentId, int contextId, int (BRyLibraryExt::*remove)(T*));
+
+    int takeId();
+    // Hangs or unhangs an object's node under its world's node; nothing when
+    // the world is gone.
+    void attachToWorld(int worldId, BRyExtensionObject* object);
+    void detachFromWorld(int worldId, BRyExtensionObject* object);
+    // The node of a context's parent, found through the parent's kind.
+    CRyDebugNode* parentNode(int parentKind, int worldId, int parentId);
+    // A resource manager must hand out its library interface; one that does
+    // not is not kept.
+    bool acceptResourceManager(BRyResourceManager* manager);
+    // The scene's layers hear of the scene's new context.
+    void announceSceneContext(int worldId, int sceneId, int contextId);
+    // Checks the parent of a context and removes the context's row; null
+    // when any check fails (the failure is printed).
+    BRyContext* takeContext(int parentKind, int worldId, const CRyRegistry::ObjectRow& parent, int contextId);
+    // Deletes the objects of one kind that are still registered.
+    void cleanUpKind(int kind);
+    void lateDelete(const CRyRegistry::ObjectRow& row);
+    void destroyWorld(CRyWorld* world);
+
     CRyLibrary(const CRyLibrary&) = delete;
     CRyLibrary& operator=(const CRyLibrary&) = delete;
 

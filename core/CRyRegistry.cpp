@@ -282,11 +282,16 @@ int CRyRegistry::removeObject(ObjectRow& row)
     if (checkDeletion(row) != 0) {
         return 1;
     }
-    if (store()->remove(m_objectsIndex, &row) != 0) {
-        reportError(__LINE__);
+    // The use count goes first: should the store refuse either step, the
+    // object stays registered and counted, and its caller keeps it.
+    if (row.extension != nullptr && changeUseCount(row.extension, -1) != 0) {
         return 1;
     }
-    if (row.extension != nullptr && changeUseCount(row.extension, -1) != 0) {
+    if (store()->remove(m_objectsIndex, &row) != 0) {
+        reportError(__LINE__);
+        if (row.extension != nullptr) {
+            changeUseCount(row.extension, +1);
+        }
         return 1;
     }
     return 0;

@@ -81,7 +81,7 @@ public:
     virtual bool getSceneLayers(int sceneId, CRyAutoVector<int>& layers) = 0;                       // slot 42
     virtual bool getObservers(int worldId, int objectId, int contextId, CRyAutoVector<BRyContextObserver*>& observers) = 0; // slot 43
     // contextId 0 reaches every context of the object.
-    virtual bool notifyObservers(int worldId, int objectId, int contextId, BRyNotifyReason* reason) = 0; // slot 44
+    virtual bool notifyObservers(int worldId, int objectId, int contextId, const BRyNotifyReason* reason) = 0; // slot 44
     virtual bool getContexts(int worldId, int objectId, CRyAutoVector<int>& contexts) = 0;          // slot 45
     virtual int addLayerToScene(int worldId, int sceneId, int layerId) = 0;                         // slot 46
     virtual int removeLayerFromScene(int worldId, int sceneId, int layerId) = 0;                    // slot 47

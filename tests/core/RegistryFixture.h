@@ -3,6 +3,7 @@
 #include "BRyContext.h"
 #include "BRyContextObserver.h"
 #include "BRyExtensionObject.h"
+#include "BRyNotifyReason.h"
 #include "core/CRyLibraryGlobals.h"
 #include "core/CRyRegistry.h"
 #include "tests/support/HostTest.h"
@@ -37,6 +38,12 @@ protected:
 class TestObject : public BRyExtensionObject {
 public:
     TestObject(IRyCRT* crt, int kind, int id, int worldId) : BRyExtensionObject(crt, kind, id, worldId) {}
+};
+
+// A notice of no particular content.
+class PlainNotice : public BRyNotifyReason {
+public:
+    PlainNotice() : BRyNotifyReason(RY_NOTIFY_INVALIDATE_WINDOW) {}
 };
 
 // Counts the notices it hears and keeps the context ids they came with.

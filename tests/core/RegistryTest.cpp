@@ -32,11 +32,6 @@ CRyRegistry::ExtensionRow extensionRow(BRyLibraryExt* extension, const char* nam
     return row;
 }
 
-class PlainReason : public BRyNotifyReason {
-public:
-    PlainReason() : BRyNotifyReason(RY_NOTIFY_INVALIDATE_LAYER) {}
-};
-
 std::vector<int> contents(CRyAutoVector<int>& vector)
 {
     std::vector<int> values;
@@ -277,7 +272,7 @@ TEST_F(RegistryTest, ObserverFanOutStopsAtTheListSize)
         for (CountingObserver& observer : observers)
             registry.addObserver(1, 7, 40, &observer);
 
-        PlainReason reason;
+        PlainNotice reason;
         EXPECT_TRUE(registry.notifyObservers(1, 7, 40, &reason));
         std::size_t told = 0;
         for (const CountingObserver& observer : observers)
@@ -298,7 +293,7 @@ TEST_F(RegistryTest, ContextZeroReachesEveryObserverOfTheObject)
     registry.addObserver(1, 7, 41, &second);
     registry.addObserver(1, 8, 40, &elsewhere);
 
-    PlainReason reason;
+    PlainNotice reason;
     registry.notifyObservers(1, 7, 0, &reason);
     EXPECT_EQ(first.contexts, (std::vector<int>{40}));
     EXPECT_EQ(second.contexts, (std::vector<int>{41}));
@@ -363,7 +358,7 @@ TEST_F(RegistryTest, LayerNoticeReachesEveryContextOfEveryScene)
     watch(2, 10, 50);
     watch(1, 12, 60);
 
-    PlainReason reason;
+    PlainNotice reason;
     EXPECT_TRUE(registry.notifyLayer(1, 3, &reason));
     for (std::size_t index = 0; index < 6; ++index) {
         EXPECT_EQ(observers[index]->count(), 1u) << index;
@@ -386,7 +381,7 @@ TEST_F(RegistryTest, LayerNoticeDropsPairsBeyondTheListSizeSilently)
         registry.addContext(1, 10, 1000 + context, nullptr, "f", 1);
         registry.addObserver(1, 10, 1000 + context, &observers[static_cast<std::size_t>(context)]);
     }
-    PlainReason reason;
+    PlainNotice reason;
     registry.notifyLayer(1, 3, &reason);
     std::size_t told = 0;
     for (const CountingObserver& observer : observers)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+// The base of the typed interfaces an index hands out. The interface id
+// follows the table of operations; callers verify it with the cast of the
+// interface they expect.
+class IRyIndexInterface {
+public:
+    virtual ~IRyIndexInterface() {}
+
+    int interfaceType() const { return m_interfaceType; }
+
+protected:
+    explicit IRyIndexInterface(int interfaceType) : m_interfaceType(interfaceType) {}
+
+private:
+    std::int32_t m_interfaceType;
+};
