@@ -2,6 +2,10 @@
 
 #include "RyPlacement.h"
 #include "core/CRyRuntime.h"
+#include "core/CRyWorld.h"
+#include "standard/presentation/CRyRendererContextPresentation.h"
+#include "standard/presentation/CRyRendererPresentation.h"
+#include "standard/resources/CRyResourceManagerExternal.h"
 
 namespace {
 
@@ -52,8 +56,30 @@ CRyString* CRyLibraryExtMolvane::getVendor()
 BRyLayer* CRyLibraryExtMolvane::createLayer(int, int, int) { return nullptr; }
 BRyIndex* CRyLibraryExtMolvane::createIndex(int, int, int) { return nullptr; }
 BRyIndexContext* CRyLibraryExtMolvane::createIndexContext(int, int, int) { return nullptr; }
-BRyRenderer* CRyLibraryExtMolvane::createRenderer(int, int, int) { return nullptr; }
-BRyRendererContext* CRyLibraryExtMolvane::createRendererContext(int, int, int) { return nullptr; }
+BRyRenderer* CRyLibraryExtMolvane::createRenderer(int type, int id, int worldId)
+{
+    if (type != CRyRendererPresentation::SUBTYPE) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyRendererPresentation>(hostServices(), hostPool(), __FILE__, __LINE__, g_runtime, id,
+                                                   worldId);
+}
+
+BRyRendererContext* CRyLibraryExtMolvane::createRendererContext(int worldId, int parentId, int contextId)
+{
+    BRyWorld* world = g_runtime != nullptr ? g_runtime->findWorld(worldId) : nullptr;
+    BRyRenderer* parent = world != nullptr ? world->findRenderer(parentId) : nullptr;
+    if (parent == nullptr || parent->subtype() != CRyRendererPresentation::SUBTYPE) {
+        return nullptr;
+    }
+    // Subtypes belong to their extension; only a renderer made here is ours.
+    CRyRendererPresentation* renderer = dynamic_cast<CRyRendererPresentation*>(parent);
+    if (renderer == nullptr) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyRendererContextPresentation>(hostServices(), hostPool(), __FILE__, __LINE__, renderer,
+                                                          contextId, parentId, worldId);
+}
 BRyScene* CRyLibraryExtMolvane::createScene(int, int, int) { return nullptr; }
 BRySceneContext* CRyLibraryExtMolvane::createSceneContext(int, int, int) { return nullptr; }
 BRyInteractor* CRyLibraryExtMolvane::createInteractor(int, int, int) { return nullptr; }
@@ -61,14 +87,39 @@ BRyRenderingDevice* CRyLibraryExtMolvane::createRenderingDevice(int, int, int) {
 BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(int, int, int) { return nullptr; }
 BRyView* CRyLibraryExtMolvane::createView(int, int, int) { return nullptr; }
 BRyWindow* CRyLibraryExtMolvane::createWindow(int, int, int) { return nullptr; }
-BRyResourceManager* CRyLibraryExtMolvane::createResourceManager(int, int, int) { return nullptr; }
+BRyResourceManager* CRyLibraryExtMolvane::createResourceManager(int type, int id, int worldId)
+{
+    if (type != CRyResourceManagerExternal::SUBTYPE) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyResourceManagerExternal>(hostServices(), hostPool(), __FILE__, __LINE__, g_runtime, id,
+                                                      worldId);
+}
 
 // Nothing is made here yet, so nothing handed in is ours.
 int CRyLibraryExtMolvane::deleteLayer(BRyLayer*) { return 1; }
 int CRyLibraryExtMolvane::deleteIndex(BRyIndex*) { return 1; }
 int CRyLibraryExtMolvane::deleteIndexContext(BRyIndexContext*) { return 1; }
-int CRyLibraryExtMolvane::deleteRenderer(BRyRenderer*) { return 1; }
-int CRyLibraryExtMolvane::deleteRendererContext(BRyRendererContext*) { return 1; }
+int CRyLibraryExtMolvane::deleteRenderer(BRyRenderer* renderer)
+{
+    if (renderer == nullptr || renderer->subtype() != CRyRendererPresentation::SUBTYPE) {
+        if (IRyCRT* crt = hostServices()) {
+            crt->error(__FILE__, __LINE__);
+        }
+        return 1;
+    }
+    ryPlacementDelete(hostServices(), renderer, 0, __FILE__, __LINE__);
+    return 0;
+}
+
+int CRyLibraryExtMolvane::deleteRendererContext(BRyRendererContext* context)
+{
+    if (context == nullptr) {
+        return 1;
+    }
+    ryPlacementDelete(hostServices(), context, 0, __FILE__, __LINE__);
+    return 0;
+}
 int CRyLibraryExtMolvane::deleteScene(BRyScene*) { return 1; }
 int CRyLibraryExtMolvane::deleteSceneContext(BRySceneContext*) { return 1; }
 int CRyLibraryExtMolvane::deleteInteractor(BRyInteractor*) { return 1; }
@@ -76,7 +127,17 @@ int CRyLibraryExtMolvane::deleteRenderingDevice(BRyRenderingDevice*) { return 1;
 int CRyLibraryExtMolvane::deleteRenderingDeviceContext(BRyRenderingDeviceContext*) { return 1; }
 int CRyLibraryExtMolvane::deleteView(BRyView*) { return 1; }
 int CRyLibraryExtMolvane::deleteWindow(BRyWindow*) { return 1; }
-int CRyLibraryExtMolvane::deleteResourceManager(BRyResourceManager*) { return 1; }
+int CRyLibraryExtMolvane::deleteResourceManager(BRyResourceManager* manager)
+{
+    if (manager == nullptr || manager->subtype() != CRyResourceManagerExternal::SUBTYPE) {
+        if (IRyCRT* crt = hostServices()) {
+            crt->error(__FILE__, __LINE__);
+        }
+        return 1;
+    }
+    ryPlacementDelete(hostServices(), manager, 0, __FILE__, __LINE__);
+    return 0;
+}
 
 CRyLibraryExtFactoryMolvane::~CRyLibraryExtFactoryMolvane() = default;
 

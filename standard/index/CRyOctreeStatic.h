@@ -20,7 +20,8 @@ typedef unsigned char (*RyOctreeFilter)(void* argument, RyOctreeItem item);
 // CRyOctreeStaticCursor.
 //
 // Every piece of the tree reaches the host through the standard scene
-// extension's runtime (crt, tables, pool below).
+// extension's runtime (crt, tables, pool below), which must be set before
+// the first tree is built.
 class CRyOctreeStatic {
 public:
     // owner carries the "root node size" attribute; it must outlive the tree.

@@ -92,8 +92,8 @@ bool CRyOctreeStaticNodeCursor::isOutside(const CRyOctreeStaticContainer::Entry&
 bool CRyOctreeStaticNodeCursor::push(const StackEntry& entry)
 {
     if (m_top == m_capacity) {
-        // Host sizes are size_t; a stack this deep would have to come from a
-        // tree of more than two billion levels, so the doubling cannot wrap.
+        // The double range bounds the tree to a few thousand levels, so the
+        // doubling stays far from overflowing the size.
         const std::int32_t capacity = m_capacity * 2;
         void* grown = CRyOctreeStatic::crt()->realloc(m_entries, sizeof(StackEntry) * static_cast<std::size_t>(capacity),
                                                       CRyOctreeStatic::pool(), __FILE__, __LINE__);

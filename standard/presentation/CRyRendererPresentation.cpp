@@ -10,6 +10,9 @@
 
 namespace {
 
+// Worlds are used through BRyWorld only, so that nothing here needs the
+// library's own world class beyond the conversion.
+//
 // The store and the worlds it hangs presentation nodes under outlive any one
 // renderer, so both are reached through the runtime the store was opened
 // with rather than through a renderer.
@@ -19,7 +22,7 @@ public:
 
     CRyDebugNode* worldNode(int worldId) override
     {
-        CRyWorld* world = m_runtime != nullptr ? m_runtime->findWorld(worldId) : nullptr;
+        BRyWorld* world = m_runtime != nullptr ? m_runtime->findWorld(worldId) : nullptr;
         return world != nullptr ? world->debugNode() : nullptr;
     }
 
@@ -211,7 +214,7 @@ int CRyRendererPresentation::setMaterialDoubleSided(int p, int m, int s, std::ui
 
 int CRyRendererPresentation::setMaterialTexture(int p, int m, int s, int resourceId)
 {
-    CRyWorld* world = m_runtime != nullptr ? m_runtime->findWorld(worldId()) : nullptr;
+    BRyWorld* world = m_runtime != nullptr ? m_runtime->findWorld(worldId()) : nullptr;
     if (world == nullptr) {
         return 1;
     }

@@ -39,8 +39,24 @@ qvet_add_test(presentation_store_tests
 # Alone in its executable: it reads the process-wide id counters from their start.
 qvet_add_test(presentation_id_tests
   SOURCES presentation/PresentationIdsTest.cpp
-  LIBS qvet_standard_presentation qvet_test_support)
+  LIBS qvet_internal qvet_test_support)
 
 qvet_add_test(resource_texture_tests
   SOURCES resources/ResourceDataTest.cpp
   LIBS qvet_standard_resources qvet_test_support)
+
+qvet_add_test(resource_manager_tests
+  SOURCES resources/ResourceManagerTest.cpp
+  LIBS qvet_standard_resources qvet_test_support)
+
+qvet_add_test(presentation_renderer_tests
+  SOURCES presentation/PresentationRendererTest.cpp
+  LIBS qvet_standard_presentation qvet_test_support)
+
+qvet_add_test(renderer_context_tests
+  SOURCES presentation/RendererContextTest.cpp
+  LIBS qvet_standard_presentation qvet_test_support)
+
+qvet_add_test(library_objects_tests
+  SOURCES LibraryObjectsTest.cpp
+  LIBS qvet_internal qvet_test_support)
