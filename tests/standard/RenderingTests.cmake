@@ -1,0 +1,5 @@
+# The drawing recorder, the rendering interfaces and the per-frame render list.
+qvet_add_test(rendering_contract_tests
+  SOURCES
+    scene/RecordingStd3dTest.cpp
+  LIBS qvet_internal qvet_test_support)
