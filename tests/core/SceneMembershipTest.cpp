@@ -220,7 +220,10 @@ TEST_F(SceneMembershipTest, LayerNoticesFanOutToAtMost1024Pairs)
         world->addObserver(sceneId, contexts[index], &recorders[index]);
     host.clearPrinted();
 
+    // The fan-out lists are the library's own: sending allocates nothing.
+    const long allocationsBefore = host.allocationCalls();
     world->notifyRedrawLayer(firstId, "setMaterialColor");
+    EXPECT_EQ(host.allocationCalls(), allocationsBefore);
     std::size_t told = 0;
     for (const NoticeRecorder& recorder : recorders)
         told += recorder.notices.size();
