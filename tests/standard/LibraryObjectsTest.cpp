@@ -199,39 +199,48 @@ TEST_F(LibraryObjectsTest, ShutDownReportsPresentationsLeftBehindAndFreesEveryth
     EXPECT_EQ(0u, host.liveTables());
 }
 
-// Every allocation of the create paths fails in turn: the world answers 2,
-// and nothing is left behind.
-TEST_F(LibraryObjectsTest, CreatePathsThroughTheWorldSurviveEveryAllocationFailure)
+// Every allocation and every table call of the create paths fails in turn:
+// the world answers 2, and nothing is left behind.
+TEST_F(LibraryObjectsTest, CreatePathsThroughTheWorldSurviveEveryHostFailure)
 {
     int rendererId = 0;
     ASSERT_NE(nullptr, makeRenderer(world, &rendererId)); // the store stays open throughout
-    for (int path = 0; path < 3; ++path) {
-        for (long nth = 1;; ++nth) {
-            const std::size_t blocksBefore = host.liveBlockCount();
-            const long before = host.allocationCalls();
-            host.failAllocation(nth);
-            int id = 0;
-            int answer = 0;
-            switch (path) {
-            case 0: answer = world->createRenderer(3, &id); break;
-            case 1: answer = world->createRendererContext(rendererId, &id); break;
-            default: answer = world->createResourceManager(1, &id, __FILE__, __LINE__); break;
-            }
-            const bool reached = host.allocationCalls() - before >= nth;
-            host.clearAllocationFailures();
-            if (answer == 0) {
-                switch (path) {
-                case 0: EXPECT_EQ(0, world->deleteRenderer(id)); break;
-                case 1: EXPECT_EQ(0, world->deleteRendererContext(rendererId, id)); break;
-                default: EXPECT_EQ(0, world->deleteResourceManager(id)); break;
+    for (int kind = 0; kind < 2; ++kind) {
+        for (int path = 0; path < 3; ++path) {
+            for (long nth = 1;; ++nth) {
+                const std::size_t blocksBefore = host.liveBlockCount();
+                const std::size_t tablesBefore = host.liveTables();
+                const long before = kind == 0 ? host.allocationCalls() : host.tableCalls();
+                if (kind == 0) {
+                    host.failAllocation(nth);
+                } else {
+                    host.failTableCall(nth);
                 }
-            } else {
-                EXPECT_EQ(2, answer);
-            }
-            EXPECT_EQ(blocksBefore, host.liveBlockCount()) << "path " << path << " call " << nth;
-            if (!reached) {
-                EXPECT_EQ(0, answer);
-                break;
+                int id = 0;
+                int answer = 0;
+                switch (path) {
+                case 0: answer = world->createRenderer(3, &id); break;
+                case 1: answer = world->createRendererContext(rendererId, &id); break;
+                default: answer = world->createResourceManager(1, &id, __FILE__, __LINE__); break;
+                }
+                const bool reached = (kind == 0 ? host.allocationCalls() : host.tableCalls()) - before >= nth;
+                host.clearAllocationFailures();
+                host.clearTableFailures();
+                if (answer == 0) {
+                    switch (path) {
+                    case 0: EXPECT_EQ(0, world->deleteRenderer(id)); break;
+                    case 1: EXPECT_EQ(0, world->deleteRendererContext(rendererId, id)); break;
+                    default: EXPECT_EQ(0, world->deleteResourceManager(id)); break;
+                    }
+                } else {
+                    EXPECT_EQ(2, answer);
+                }
+                EXPECT_EQ(blocksBefore, host.liveBlockCount()) << "kind " << kind << " path " << path << " call " << nth;
+                EXPECT_EQ(tablesBefore, host.liveTables()) << "kind " << kind << " path " << path << " call " << nth;
+                if (!reached) {
+                    EXPECT_EQ(0, answer);
+                    break;
+                }
             }
         }
     }
