@@ -91,6 +91,7 @@ void qvetTestReset(void)
     noteCreatedWindow(nullptr);
     qvetTestSetDebuggerPresent(FALSE);
     qvetTestSetDebugBreakRaisesTrap(FALSE);
+    LayerClock::instance().setVirtual(false);
 }
 
 void qvetTestUseVirtualClock(BOOL useVirtual)

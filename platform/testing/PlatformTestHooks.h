@@ -32,11 +32,11 @@ extern "C" {
 
 // Back to the state of a fresh process, except that window classes stay
 // registered (callers keep their atoms), handles are never reused, the clock
-// keeps its mode and time (it never goes backwards) and the DebugBreak
-// count keeps counting: every window, DC, GDI object, GL context, queued
-// message, timer, clipboard block, key state, log entry, planned failure,
-// installed pixel-format list and extension setting goes. Windows are
-// destroyed without messages, so no window procedure runs.
+// goes back to real time from its present reading (it never goes backwards)
+// and the DebugBreak count keeps counting: every window, DC, GDI object, GL
+// context, queued message, timer, clipboard block, key state, log entry,
+// planned failure, installed pixel-format list and extension setting goes.
+// Windows are destroyed without messages, so no window procedure runs.
 QVET_PLATFORM_API void qvetTestReset(void);
 
 // The layer clock: real time by default. On the virtual clock time moves

@@ -50,14 +50,14 @@ HWND createPopup(int width, int height, UINT classStyle = 0, LPVOID createParam 
 
 std::vector<RECT> updateRects(HWND window);
 
+std::string toString(const RECT& rect);
+
+} // namespace qvet::platformtest
+
 inline bool operator==(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-
-std::string toString(const RECT& rect);
-
-} // namespace qvet::platformtest
 
 inline std::ostream& operator<<(std::ostream& out, const RECT& rect)
 {
