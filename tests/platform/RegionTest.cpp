@@ -26,7 +26,9 @@ std::vector<RECT> rectsOf(HRGN region)
     EXPECT_EQ(GetRegionData(region, size, data), size);
     EXPECT_EQ(data->rdh.iType, static_cast<DWORD>(RDH_RECTANGLES));
     std::vector<RECT> rects(data->rdh.nCount);
-    std::memcpy(rects.data(), data->Buffer, rects.size() * sizeof(RECT));
+    if (!rects.empty()) {
+        std::memcpy(rects.data(), data->Buffer, rects.size() * sizeof(RECT));
+    }
     return rects;
 }
 
