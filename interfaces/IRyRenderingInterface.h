@@ -7,6 +7,15 @@
 // interface they expect.
 class IRyRenderingInterface {
 public:
+    // Type codes of the interfaces a rendering-device context hands out.
+    enum {
+        TYPE_WINDOW = 2,
+        TYPE_PICKER = 5,
+        TYPE_CURSOR = 6,
+        TYPE_FRAME = 7,
+        TYPE_OPENGL_SETTINGS = 8
+    };
+
     virtual ~IRyRenderingInterface() {}
 
     int interfaceType() const { return m_interfaceType; }

@@ -19,6 +19,7 @@
 #include "host/DebugTreeReader.h"
 #include "tests/core/TestObjects.h"
 #include "tests/support/HostTest.h"
+#include "tests/support/RecordingRenderingInterfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,16 @@
 
 namespace {
 
-struct WindowInterface : IRyRenderingInterfaceWindow {};
-struct CursorInterface : IRyRenderingInterfaceCursor {};
-struct FrameInterface : IRyRenderingInterfaceFrame {};
+qvettest::RenderingCallLog renderingLog;
+struct WindowInterface : qvettest::RecordingRenderingWindow {
+    WindowInterface() : RecordingRenderingWindow(renderingLog) {}
+};
+struct CursorInterface : qvettest::RecordingRenderingCursor {
+    CursorInterface() : RecordingRenderingCursor(renderingLog) {}
+};
+struct FrameInterface : qvettest::RecordingRenderingFrame {
+    FrameInterface() : RecordingRenderingFrame(renderingLog) {}
+};
 struct IndexOctree : IRyIndexInterfaceOctree {};
 struct IndexContextOctree : IRyIndexContextInterfaceOctree {};
 struct ViewScreen : IRyViewInterfaceScreen {};

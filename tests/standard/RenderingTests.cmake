@@ -3,4 +3,5 @@ qvet_add_test(rendering_contract_tests
   SOURCES
     scene/RecordingStd3dTest.cpp
     scene/RenderListTest.cpp
+    scene/RenderingInterfacesTest.cpp
   LIBS qvet_internal qvet_test_support)
