@@ -8,6 +8,7 @@
 #include "core/CRyRegistryCursor.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
+#include "tests/core/ExtensionPriority.h"
 #include "tests/core/LifecycleExtension.h"
 #include "tests/support/HostTest.h"
 
@@ -85,7 +86,7 @@ void runWithFault(const std::function<void(qvethost::ReferenceHost&)>& arm)
     BRyLibrary* library = initializeQvet(host.services(), host.tables());
     ASSERT_NE(library, nullptr);
     auto extension = std::make_unique<LifecycleExtension>(host.services(), "Lifecycle");
-    library->registerExtension(extension.get(), extension->getName(), extension->getVendor());
+    registerAheadOfBuiltIns(library, extension.get());
 
     Made made;
     arm(host);
@@ -123,7 +124,7 @@ long countDuringScenario(bool tableCalls)
     qvethost::ReferenceHost host;
     BRyLibrary* library = initializeQvet(host.services(), host.tables());
     LifecycleExtension extension(host.services(), "Lifecycle");
-    library->registerExtension(&extension, extension.getName(), extension.getVendor());
+    registerAheadOfBuiltIns(library, &extension);
     const long before = tableCalls ? host.tableCalls() : host.allocationCalls();
     Made made;
     runScenario(library, made);

@@ -3,13 +3,14 @@
 #include "BRyLibrary.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
+#include "tests/core/ExtensionPriority.h"
 #include "tests/core/LifecycleExtension.h"
 #include "tests/support/HostTest.h"
 
 #include <memory>
 
 // The library initialised on a fresh host with the tests' own extension
-// registered after the built-in ones; start-up output cleared. The tear-down
+// answering ahead of the built-in ones; start-up output cleared. The tear-down
 // shuts the library down (late-deleting what the test left) before the
 // extension goes, and then expects the host to hold nothing.
 class LifecycleTest : public HostTest {
@@ -19,7 +20,7 @@ protected:
         library = initializeQvet(host.services(), host.tables());
         ASSERT_NE(library, nullptr);
         extension = std::make_unique<LifecycleExtension>(host.services(), "Lifecycle");
-        library->registerExtension(extension.get(), extension->getName(), extension->getVendor());
+        registerAheadOfBuiltIns(library, extension.get());
         host.clearPrinted();
     }
 

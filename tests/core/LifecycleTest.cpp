@@ -362,7 +362,10 @@ TEST_F(LifecycleTest, AResourceManagerWithoutItsInterfaceIsNotKept)
     int worldId = 0, managerId = -1;
     newWorld(&worldId);
     extension->managersAnswerForeignInterface = true;
-    EXPECT_EQ(library->createResourceManager(1, worldId, &managerId, "rm.cpp", 1), nullptr);
+    // A subtype no built-in extension makes, so that no one else steps in
+    // once the test extension's manager is turned away.
+    const int onlyTheTestExtensionsSubtype = 901;
+    EXPECT_EQ(library->createResourceManager(onlyTheTestExtensionsSubtype, worldId, &managerId, "rm.cpp", 1), nullptr);
     EXPECT_EQ(managerId, 0);
     // Reported by the cast and by the library; the extension took its
     // object back.
