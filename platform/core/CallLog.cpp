@@ -43,15 +43,16 @@ long CallLog::count(const std::string& function) const
     return found == m_counts.end() ? 0 : found->second;
 }
 
-std::vector<std::string> CallLog::lines() const
+std::size_t CallLog::size() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::vector<std::string> result;
-    result.reserve(m_entries.size());
-    for (const Entry& entry : m_entries) {
-        result.push_back(entry.text);
-    }
-    return result;
+    return m_entries.size();
+}
+
+std::string CallLog::line(std::size_t index) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return index < m_entries.size() ? m_entries[index].text : std::string();
 }
 
 void CallLog::clear()

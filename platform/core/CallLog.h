@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace qvet::platform {
 
@@ -24,7 +23,9 @@ public:
     void finish(std::uint64_t entry, const std::string& resultText);
 
     long count(const std::string& function) const;
-    std::vector<std::string> lines() const;
+    std::size_t size() const;
+    // Entry `index` of those kept, oldest first; empty past the end.
+    std::string line(std::size_t index) const;
     void clear();
 
 private:

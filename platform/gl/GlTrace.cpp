@@ -1,6 +1,7 @@
 #include "platform/gl/GlTrace.h"
 
 #include <mutex>
+#include <vector>
 
 namespace qvet::platform {
 
@@ -26,11 +27,18 @@ void GlTrace::enable(bool on)
     s_enabled = on;
 }
 
-std::vector<std::string> GlTrace::lines()
+std::size_t GlTrace::size()
 {
     TraceStore& trace = store();
     std::lock_guard<std::mutex> lock(trace.mutex);
-    return trace.lines;
+    return trace.lines.size();
+}
+
+std::string GlTrace::line(std::size_t index)
+{
+    TraceStore& trace = store();
+    std::lock_guard<std::mutex> lock(trace.mutex);
+    return index < trace.lines.size() ? trace.lines[index] : std::string();
 }
 
 void GlTrace::clear()

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <string>
-#include <vector>
 
 #include "platform/core/ApiCall.h"
 
@@ -15,7 +14,8 @@ class GlTrace {
 public:
     static bool enabled() { return s_enabled.load(std::memory_order_relaxed); }
     static void enable(bool on);
-    static std::vector<std::string> lines();
+    static std::size_t size();
+    static std::string line(std::size_t index);
     static void clear();
     static void record(std::string line);
 

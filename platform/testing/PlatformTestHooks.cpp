@@ -226,13 +226,12 @@ long qvetTestCallCount(const char* function)
 
 size_t qvetTestCallLogLength(void)
 {
-    return CallLog::instance().lines().size();
+    return CallLog::instance().size();
 }
 
 size_t qvetTestCallLogEntry(size_t index, char* buffer, size_t size)
 {
-    const std::vector<std::string> lines = CallLog::instance().lines();
-    return index < lines.size() ? copyLine(lines[index], buffer, size) : copyLine(std::string(), buffer, size);
+    return copyLine(CallLog::instance().line(index), buffer, size);
 }
 
 void qvetTestClearCallLog(void)
@@ -347,13 +346,12 @@ void qvetTestEnableGlTrace(BOOL enabled)
 
 size_t qvetTestGlTraceLength(void)
 {
-    return GlTrace::lines().size();
+    return GlTrace::size();
 }
 
 size_t qvetTestGlTraceEntry(size_t index, char* buffer, size_t size)
 {
-    const std::vector<std::string> lines = GlTrace::lines();
-    return index < lines.size() ? copyLine(lines[index], buffer, size) : copyLine(std::string(), buffer, size);
+    return copyLine(GlTrace::line(index), buffer, size);
 }
 
 void qvetTestClearGlTrace(void)

@@ -7,6 +7,13 @@
 
 namespace qvet::platform {
 
+namespace {
+
+const EGLint kContextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+    EGL_NONE};
+
+} // namespace
+
 GlRuntime& GlRuntime::instance()
 {
     // Never destroyed: tearing EGL down from a static destructor races the
@@ -53,15 +60,22 @@ bool GlRuntime::initialiseLocked()
     if (!eglBindAPI(EGL_OPENGL_API)) {
         return false;
     }
-    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-        EGL_NONE};
-    m_root = eglCreateContext(m_display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    m_root = eglCreateContext(m_display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, kContextAttributes);
     if (m_root == EGL_NO_CONTEXT) {
         std::fprintf(stderr, "qvet platform: cannot create an OpenGL context (EGL error 0x%x)\n", eglGetError());
         return false;
     }
-    m_utility = eglCreateContext(m_display, EGL_NO_CONFIG_KHR, m_root, attributes);
-    return m_utility != EGL_NO_CONTEXT;
+    return true;
+}
+
+EGLContext GlRuntime::utilityContext()
+{
+    // One per thread: an EGL context is current on one thread at a time.
+    thread_local EGLContext utility = EGL_NO_CONTEXT;
+    if (utility == EGL_NO_CONTEXT) {
+        utility = eglCreateContext(m_display, EGL_NO_CONFIG_KHR, m_root, kContextAttributes);
+    }
+    return utility;
 }
 
 EGLContext GlRuntime::createContext()
@@ -70,9 +84,7 @@ EGLContext GlRuntime::createContext()
         return EGL_NO_CONTEXT;
     }
     eglBindAPI(EGL_OPENGL_API);
-    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-        EGL_NONE};
-    return eglCreateContext(m_display, EGL_NO_CONFIG_KHR, m_root, attributes);
+    return eglCreateContext(m_display, EGL_NO_CONFIG_KHR, m_root, kContextAttributes);
 }
 
 void GlRuntime::destroyContext(EGLContext context)
@@ -97,16 +109,20 @@ void GlRuntime::withUtilityContext(const std::function<void()>& work)
         return;
     }
     eglBindAPI(EGL_OPENGL_API);
+    const EGLContext utility = utilityContext();
+    if (utility == EGL_NO_CONTEXT) {
+        return;
+    }
     const EGLContext previous = eglGetCurrentContext();
-    if (previous != m_utility) {
+    if (previous != utility) {
         if (previous != EGL_NO_CONTEXT) {
             realGl().Finish();
         }
-        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_utility);
+        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, utility);
     }
     deleteRetiredObjects();
     work();
-    if (previous != m_utility) {
+    if (previous != utility) {
         realGl().Finish();
         eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, previous);
     }

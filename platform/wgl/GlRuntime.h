@@ -29,8 +29,8 @@ public:
     // EGL_NO_CONTEXT releases the thread's context.
     bool makeCurrent(EGLContext context);
 
-    // Runs `work` with the utility context current and then makes current
-    // again whatever context was. Before switching, the caller's context is
+    // Runs `work` with the calling thread's utility context current and
+    // then makes current again whatever context was. Before switching, the caller's context is
     // finished, so that the work sees everything it drew; the work is
     // finished before switching back. The caller's GL state and error flags
     // are untouched.
@@ -46,6 +46,7 @@ public:
 private:
     GlRuntime() = default;
     bool initialiseLocked();
+    EGLContext utilityContext();
     void deleteRetiredObjects();
 
     std::mutex m_mutex;
@@ -53,7 +54,6 @@ private:
     bool m_available = false;
     EGLDisplay m_display = EGL_NO_DISPLAY;
     EGLContext m_root = EGL_NO_CONTEXT;
-    EGLContext m_utility = EGL_NO_CONTEXT;
     std::mutex m_retiredMutex;
     std::vector<GLuint> m_retiredTextures;
     std::vector<GLuint> m_retiredRenderbuffers;
