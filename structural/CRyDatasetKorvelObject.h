@@ -28,10 +28,10 @@ public:
     };
 
     // Records grow by this many at a time.
-    static const int kRecordGrowth = 200;
+    static constexpr int kRecordGrowth = 200;
     // An object of more lines than this and no triangles is drawn from its
     // records, which costs less than welding that many lines.
-    static const int kMostPackedLinesWithoutTriangles = 4000;
+    static constexpr int kMostPackedLinesWithoutTriangles = 4000;
     static constexpr float kInitialLodWidth = 0.01f;
     static constexpr float kLeastLodWidth = 0.001f;
 

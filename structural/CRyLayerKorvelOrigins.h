@@ -11,7 +11,7 @@ class IRyCRT;
 // origins and never removes one.
 class CRyLayerKorvelOrigins {
 public:
-    static const int kMaxOrigins = 64;
+    static constexpr int kMaxOrigins = 64;
     static constexpr double kShareDistance = 500.0;
 
     CRyLayerKorvelOrigins();
