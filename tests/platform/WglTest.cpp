@@ -428,5 +428,64 @@ TEST_F(WglTest, BitmapSwapAndTopDownDibsWriteTheDrawingBack)
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
 }
 
+// The calls a rendering device makes to attach to a view's window, draw a
+// partial update with swap hints and detach, in their order.
+TEST_F(WglTest, AttachDrawAndDetachInTheOrderTheRenderingDeviceUses)
+{
+    HWND window = CreateWindowExA(0, recordingClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC),
+        "qvet win32 window", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr, nullptr, reinterpret_cast<LPVOID>(1));
+    ASSERT_NE(window, nullptr);
+    SetTimer(window, 0, 10, nullptr);
+    SetForegroundWindow(window);
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+    HDC dc = GetDC(window);
+    const HDC previousDc = wglGetCurrentDC();
+    const HGLRC previousContext = wglGetCurrentContext();
+    ASSERT_EQ(previousContext, nullptr);
+    const int format = findPixelFormat(dc, PFD_DOUBLEBUFFER | PFD_SWAP_COPY, PFD_GENERIC_FORMAT);
+    PIXELFORMATDESCRIPTOR descriptor{};
+    DescribePixelFormat(dc, format, sizeof descriptor, &descriptor);
+    ASSERT_TRUE(SetPixelFormat(dc, format, &descriptor));
+    HGLRC context = wglCreateContext(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, context));
+    const std::string extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    ASSERT_NE(extensions.find("GL_WIN_swap_hint"), std::string::npos);
+    ReleaseDC(window, dc);
+    ASSERT_TRUE(wglMakeCurrent(previousDc, previousContext));
+
+    // The first paint: the whole client area, as the window was shown.
+    HRGN update = CreateRectRgn(0, 0, 1, 1);
+    ASSERT_EQ(GetUpdateRgn(window, update, FALSE), SIMPLEREGION);
+    ValidateRgn(window, update);
+
+    // A partial update of one region: back buffer, scissor, one hint, swap.
+    ASSERT_TRUE(wglMakeCurrent(GetDC(window), context));
+    auto addSwapHint = procAs<PFNGLADDSWAPHINTRECTWINPROC>(wglGetProcAddress("glAddSwapHintRectWIN"));
+    ASSERT_NE(addSwapHint, nullptr);
+    glDrawBuffer(GL_FRONT);
+    clearTo(0.0f, 0.0f, 0.0f);
+    glDrawBuffer(GL_BACK);
+    const RECT region{8, 4, 24, 12};
+    const int height = 48;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.left, height - region.bottom, region.right - region.left, region.bottom - region.top);
+    addSwapHint(region.left, height - region.bottom, region.right - region.left, region.bottom - region.top);
+    clearTo(1.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(SwapBuffers(wglGetCurrentDC()));
+    ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Client pixel (8, 4) is the top-left corner of the region.
+    BYTE rgba[4 * 2] = {};
+    ASSERT_TRUE(qvetTestReadWindowPixels(window, QVET_TEST_FRONT_BUFFER, 7, 4, 2, 1, rgba, TRUE));
+    EXPECT_EQ((Rgba{rgba[0], rgba[1], rgba[2], rgba[3]}), kBlack);
+    EXPECT_EQ((Rgba{rgba[4], rgba[5], rgba[6], rgba[7]}), opaque(255, 255, 255));
+
+    EXPECT_TRUE(wglDeleteContext(context));
+    EXPECT_TRUE(DestroyWindow(window));
+    EXPECT_EQ(qvetTestTimerCount(window), 0);
+    EXPECT_EQ(qvetTestCallCount("wglMakeCurrent"), 4);
+}
+
 } // namespace
 } // namespace qvet::platformtest
