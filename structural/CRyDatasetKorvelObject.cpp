@@ -102,8 +102,12 @@ public:
         if (m_cornerTable != 0) {
             m_tables->destroyTable(m_cornerTable);
         }
-        m_crt->free(m_triangleCorners, m_pool, __FILE__, __LINE__);
-        m_crt->free(m_edgeRoom, m_pool, __FILE__, __LINE__);
+        if (m_triangleCorners != nullptr) {
+            m_crt->free(m_triangleCorners, m_pool, __FILE__, __LINE__);
+        }
+        if (m_edgeRoom != nullptr) {
+            m_crt->free(m_edgeRoom, m_pool, __FILE__, __LINE__);
+        }
         m_positions.release();
         m_normals.release();
     }
@@ -385,6 +389,9 @@ CRyDatasetKorvelObject::~CRyDatasetKorvelObject()
 void CRyDatasetKorvelObject::releaseRecords()
 {
     IRyCRT* crt = hostServices();
+    if (crt == nullptr) {
+        return;
+    }
     if (m_triangles != nullptr) {
         crt->free(m_triangles, hostPool(), __FILE__, __LINE__);
     }

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class CRyLayerKorvelOrigins;
-class IRyCRT;
 
 // One structural object: a triangle mesh with silhouette edges, feature edges
 // and plain lines, and optionally level-of-detail segments that stand for it
