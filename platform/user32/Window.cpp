@@ -1,13 +1,19 @@
 #include "platform/user32/Window.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/gdi32/DeviceContext.h"
 #include "platform/user32/Activation.h"
 #include "platform/user32/MessageQueue.h"
+#include "platform/user32/WindowClass.h"
 #include "platform/wgl/Drawable.h"
 
 namespace qvet::platform {
+
+namespace {
+std::atomic<HWND> g_lastCreated{nullptr};
+} // namespace
 
 HandleTable<Window>& windows()
 {
@@ -66,17 +72,6 @@ void retireWindow(const std::shared_ptr<Window>& window)
     window->drawable.reset();
 }
 
-} // namespace qvet::platform
-
-#include <atomic>
-
-#include "platform/user32/WindowClass.h"
-
-namespace qvet::platform {
-
-namespace {
-std::atomic<HWND> g_lastCreated{nullptr};
-} // namespace
 
 HWND lastCreatedWindow()
 {

@@ -69,10 +69,6 @@ std::vector<std::shared_ptr<Window>> topLevelWindows();
 // the last step of DestroyWindow, and the test reset.
 void retireWindow(const std::shared_ptr<Window>& window);
 
-} // namespace qvet::platform
-
-namespace qvet::platform {
-
 // The window most recently made by CreateWindowExA (for tests), or null.
 HWND lastCreatedWindow();
 void noteCreatedWindow(HWND window);
