@@ -1,0 +1,300 @@
+#include "standard/picking/CRyRenderingDeviceContextPicker.h"
+
+#include "BRyDataset.h"
+#include "BRyRuntime.h"
+#include "IRyRendererContextInterfaceMaterialDefs.h"
+#include "IRyRenderingLayerContainer.h"
+
+#include <cmath>
+
+namespace RenderingDevicePicker {
+
+namespace {
+
+IRyCRT* runtimeServices(BRyRuntime* runtime)
+{
+    return runtime != nullptr ? runtime->crt() : nullptr;
+}
+
+// Where a box lies against one plane: s is the plane's value at the box's
+// centre, r the largest change of that value within the box.
+struct BoxSide {
+    double s;
+    double r;
+
+    BoxSide(const CRyVector4d& plane, const double minimum[3], const double size[3])
+    {
+        const double hx = size[0] * 0.5;
+        const double hy = size[1] * 0.5;
+        const double hz = size[2] * 0.5;
+        r = std::fabs(plane.a) * hx + std::fabs(plane.b) * hy + std::fabs(plane.c) * hz;
+        s = plane.a * (minimum[0] + hx) + plane.b * (minimum[1] + hy) + plane.c * (minimum[2] + hz) + plane.d;
+    }
+
+    bool outside() const { return s + r < 0.0; }
+};
+
+} // namespace
+
+CRyRenderingDeviceContextPicker::CRyRenderingDeviceContextPicker(BRyRuntime* runtime, int contextId, int parentId,
+                                                                 int worldId)
+    : BRyRenderingDeviceContext(runtimeServices(runtime), contextId, parentId, worldId),
+      m_runtime(runtime),
+      m_clipperSink(this),
+      m_clipper(&m_clipperSink),
+      m_drawing(this),
+      m_picker(this),
+      m_dynamicPlanes(runtimeServices(runtime))
+{
+}
+
+CRyRenderingDeviceContextPicker::~CRyRenderingDeviceContextPicker() = default;
+
+bool CRyRenderingDeviceContextPicker::isValid() const
+{
+    return BRyRenderingDeviceContext::isValid() && m_dynamicPlanes.isValid();
+}
+
+IRyCRT* CRyRenderingDeviceContextPicker::crt() const
+{
+    return runtimeServices(m_runtime);
+}
+
+void CRyRenderingDeviceContextPicker::reportError(int line) const
+{
+    if (IRyCRT* services = crt()) {
+        services->error(__FILE__, line);
+    }
+}
+
+// The window interface (2) comes with the pick traversal; until then only
+// the picker interface is served.
+IRyRenderingInterface* CRyRenderingDeviceContextPicker::getInterface(int interfaceType)
+{
+    if (interfaceType == IRyRenderingInterfacePicker::INTERFACE_ID) {
+        return &m_picker;
+    }
+    return nullptr;
+}
+
+void CRyRenderingDeviceContextPicker::setProjectionType(int projectionType)
+{
+    m_projectionType = projectionType;
+}
+
+void CRyRenderingDeviceContextPicker::setDetailThreshold(double threshold)
+{
+    m_detailThreshold = static_cast<float>(threshold);
+}
+
+void CRyRenderingDeviceContextPicker::setPixelSize(double constant, double perDepth)
+{
+    m_pixelSizeConstant = static_cast<float>(constant);
+    m_pixelSizePerDepth = static_cast<float>(perDepth);
+}
+
+void CRyRenderingDeviceContextPicker::setCamera(const double eye[3], const float direction[3], const float up[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        m_eye[k] = eye[k];
+        m_viewDirection[k] = direction[k];
+        m_up[k] = up[k];
+        // Kept in step with the eye, so that facing tests and detail
+        // measures never see the eye of an earlier camera.
+        m_eyeRelative[k] = static_cast<float>(eye[k] - m_origin[k]);
+    }
+}
+
+void CRyRenderingDeviceContextPicker::loadDynamicPlanes(IRyRenderingLayerContainer* renderList)
+{
+    m_dynamicPlanes.clear();
+    if (renderList != nullptr) {
+        renderList->getClippingPlanes(m_dynamicPlanes);
+    }
+}
+
+void CRyRenderingDeviceContextPicker::beginLayer(int layerId)
+{
+    m_layerId = layerId;
+    m_activePlaneCount = -1;
+}
+
+void CRyRenderingDeviceContextPicker::endLayer()
+{
+    m_activePlaneCount = -1;
+}
+
+void CRyRenderingDeviceContextPicker::pickItem(int indexId, BRyDataset* dataset, const double minimum[3],
+                                               const double size[3], unsigned planeCount, const CRyVector4d planes[],
+                                               IRyRendererContextInterfaceMaterialDefs* materials)
+{
+    if (dataset == nullptr) {
+        return;
+    }
+    if (!testNodeBox(planeCount, planes, m_layerId, dataset->itemId(), indexId, minimum, size)) {
+        return;
+    }
+    m_clipper.reset();
+    drawItem(dataset, minimum, size, materials);
+    unsigned char emitted = 0;
+    unsigned char clipped = 0;
+    m_clipper.getFlags(&emitted, &clipped);
+    if (m_nodeDoneCallback != nullptr) {
+        m_nodeDoneCallback(worldId(), parentId(), id(), m_layerId, m_itemId, m_tag, emitted, clipped);
+    }
+}
+
+bool CRyRenderingDeviceContextPicker::testNodeBox(unsigned planeCount, const CRyVector4d planes[], int layerId,
+                                                  int itemId, int indexId, const double minimum[3],
+                                                  const double size[3])
+{
+    m_activePlaneCount = 0;
+    bool overflow = false;
+    for (unsigned i = 0; i < planeCount; ++i) {
+        const BoxSide side(planes[i], minimum, size);
+        if (side.outside()) {
+            return false;
+        }
+        if (side.s - side.r > 0.0) {
+            continue; // wholly inside: this plane cannot cut the item
+        }
+        if (m_activePlaneCount < MAX_ACTIVE_PLANES) {
+            m_activePlanes[m_activePlaneCount++] = planes[i];
+        } else {
+            overflow = true;
+        }
+    }
+    if (overflow) {
+        reportError(__LINE__); // planes beyond the active list do not cut this item
+    }
+    updateRelativePlanes();
+
+    if (m_nodeCallback != nullptr) {
+        const int whollyInside = m_activePlaneCount == 0 ? 1 : 0;
+        if (m_nodeCallback(worldId(), parentId(), id(), layerId, itemId, indexId, m_tag, minimum[0], minimum[1],
+                           minimum[2], size[0], size[1], size[2], whollyInside) == 1) {
+            return false;
+        }
+    }
+    m_itemId = itemId;
+    return true;
+}
+
+void CRyRenderingDeviceContextPicker::drawItem(BRyDataset* dataset, const double minimum[3], const double size[3],
+                                               IRyRendererContextInterfaceMaterialDefs* materials)
+{
+    // An item without a material is not drawn on screen either, so it has
+    // nothing to be picked by; its item done callback still comes.
+    int reference = 0;
+    materialdef_t material;
+    if (materials == nullptr || materials->materialForItem(dataset->itemId(), dataset->materialId(), &reference) != 0 ||
+        materials->materialDef(reference, &material) != 0) {
+        return;
+    }
+    const int transparent =
+        material.color[3] == 255 && material.flags[RY_MATERIAL_TEXTURE_ALPHA] == 0 ? 0 : 1;
+
+    if (material.flags[RY_MATERIAL_DYNAMIC_CLIPPING] == 0) {
+        m_clipper.setLevel(0, m_activePlaneCount);
+    } else if (!addClipPlanes(minimum, size)) {
+        return;
+    }
+    dataset->draw(&m_drawing);
+    dataset->drawEdges(&m_drawing, transparent, material.flags[RY_MATERIAL_EDGE_LINE_FORCE_DRAW]);
+}
+
+bool CRyRenderingDeviceContextPicker::addClipPlanes(const double minimum[3], const double size[3])
+{
+    int inserted = 0;
+    bool overflow = false;
+    const int count = m_dynamicPlanes.size();
+    for (int i = 0; i < count; ++i) {
+        const CRyVector4d* plane = m_dynamicPlanes.at(i);
+        const BoxSide side(*plane, minimum, size);
+        if (side.outside()) {
+            return false;
+        }
+        if (side.s - side.r >= 0.0) {
+            continue;
+        }
+        // A full list keeps the pick planes: a straddled clipping plane that
+        // finds no room is not applied to this item.
+        if (m_activePlaneCount >= MAX_ACTIVE_PLANES) {
+            overflow = true;
+            continue;
+        }
+        for (int k = m_activePlaneCount; k > 0; --k) {
+            m_activePlanes[k] = m_activePlanes[k - 1];
+        }
+        m_activePlanes[0] = *plane;
+        ++m_activePlaneCount;
+        ++inserted;
+    }
+    if (overflow) {
+        reportError(__LINE__);
+    }
+    m_clipper.setLevel(0, m_activePlaneCount - inserted);
+    updateRelativePlanes();
+    return true;
+}
+
+void CRyRenderingDeviceContextPicker::updateRelativePlanes()
+{
+    for (int i = 0; i < m_activePlaneCount; ++i) {
+        const CRyVector4d& plane = m_activePlanes[i];
+        m_relativePlanes[i][0] = static_cast<float>(plane.a);
+        m_relativePlanes[i][1] = static_cast<float>(plane.b);
+        m_relativePlanes[i][2] = static_cast<float>(plane.c);
+        m_relativePlanes[i][3] =
+            static_cast<float>(plane.a * m_origin[0] + plane.b * m_origin[1] + plane.c * m_origin[2] + plane.d);
+    }
+}
+
+bool CRyRenderingDeviceContextPicker::isFrontFacing(const float p[3], const float n[3]) const
+{
+    switch (m_projectionType) {
+    case PROJECTION_PERSPECTIVE:
+        return n[0] * (m_eyeRelative[0] - p[0]) + n[1] * (m_eyeRelative[1] - p[1]) +
+                   n[2] * (m_eyeRelative[2] - p[2]) > 0.0f;
+    case PROJECTION_ORTHOGRAPHIC:
+        return n[0] * m_viewDirection[0] + n[1] * m_viewDirection[1] + n[2] * m_viewDirection[2] < 0.0f;
+    default:
+        reportError(__LINE__);
+        return false;
+    }
+}
+
+void CRyRenderingDeviceContextPicker::reportTriangle(const float p0[3], const float p1[3], const float p2[3],
+                                                     unsigned char flag0, unsigned char flag1, unsigned char flag2)
+{
+    if (m_triangleCallback == nullptr) {
+        return;
+    }
+    const double* o = m_origin;
+    m_triangleCallback(worldId(), parentId(), id(), m_layerId, m_itemId, m_tag,
+                       o[0] + p0[0], o[1] + p0[1], o[2] + p0[2], flag0,
+                       o[0] + p1[0], o[1] + p1[1], o[2] + p1[2], flag1,
+                       o[0] + p2[0], o[1] + p2[1], o[2] + p2[2], flag2);
+}
+
+void CRyRenderingDeviceContextPicker::reportLine(const float p0[3], const float p1[3], unsigned char flag0,
+                                                 unsigned char flag1)
+{
+    const double* o = m_origin;
+    const double x0 = o[0] + p0[0];
+    const double y0 = o[1] + p0[1];
+    const double z0 = o[2] + p0[2];
+    const double x1 = o[0] + p1[0];
+    const double y1 = o[1] + p1[1];
+    const double z1 = o[2] + p1[2];
+    if (m_lineCallback != nullptr) {
+        m_lineCallback(worldId(), parentId(), id(), m_layerId, m_itemId, m_tag, x0, y0, z0, flag0, x1, y1, z1,
+                       flag1);
+    }
+    if (m_lineExCallback != nullptr) {
+        m_lineExCallback(worldId(), parentId(), id(), m_layerId, m_itemId, m_tag, x0, y0, z0, x1, y1, z1,
+                         m_lineStart[0], m_lineStart[1], m_lineStart[2], m_lineEnd[0], m_lineEnd[1], m_lineEnd[2]);
+    }
+}
+
+} // namespace RenderingDevicePicker
