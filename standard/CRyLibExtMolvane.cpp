@@ -1,8 +1,18 @@
 #include "standard/CRyLibExtMolvane.h"
 
+#include "BRyInteractor.h"
+#include "BRyLayer.h"
+#include "BRyRenderingDevice.h"
+#include "BRyRenderingDeviceContext.h"
+#include "BRyScene.h"
+#include "BRySceneContext.h"
+#include "BRyView.h"
+#include "BRyWindow.h"
 #include "RyPlacement.h"
 #include "core/CRyRuntime.h"
 #include "core/CRyWorld.h"
+#include "standard/index/CRyIndexContextOctree.h"
+#include "standard/index/CRyIndexOctree.h"
 #include "standard/presentation/CRyRendererContextPresentation.h"
 #include "standard/presentation/CRyRendererPresentation.h"
 #include "standard/resources/CRyResourceManagerExternal.h"
@@ -20,6 +30,32 @@ int hostPool()
 {
     return g_runtime != nullptr ? g_runtime->pool() : 0;
 }
+
+CRyWorld* findWorld(int worldId)
+{
+    return g_runtime != nullptr ? g_runtime->findWorld(worldId) : nullptr;
+}
+
+void reportError(int line)
+{
+    if (IRyCRT* crt = hostServices()) {
+        crt->error(__FILE__, line);
+    }
+}
+
+// Every object and context of this extension goes back to the host the same
+// way, through its virtual destructor; pool 0 is where all of them came from.
+template <class T>
+int destroy(T* object, int line)
+{
+    ryPlacementDelete(hostServices(), object, 0, __FILE__, line);
+    return 0;
+}
+
+// Rendering-device subtypes: 3 is the picking device made here, 2 the
+// OpenGL device, whose requests reach this extension too and are let pass.
+const int kPickingDevice = 3;
+const int kOpenGLDevice = 2;
 
 } // namespace
 
@@ -51,11 +87,48 @@ CRyString* CRyLibraryExtMolvane::getVendor()
     return &m_vendor;
 }
 
-// Every kind comes with its own classes; until they exist nothing is made
-// here and the library asks the next extension.
-BRyLayer* CRyLibraryExtMolvane::createLayer(int, int, int) { return nullptr; }
-BRyIndex* CRyLibraryExtMolvane::createIndex(int, int, int) { return nullptr; }
-BRyIndexContext* CRyLibraryExtMolvane::createIndexContext(int, int, int) { return nullptr; }
+// A subtype this extension does not make answers null without a report, so
+// that the library asks the next extension; only the rendering device and
+// its context report foreign subtypes. Rows whose class is not built yet
+// answer null as well, so the library goes on as for a foreign subtype.
+
+// Layer types 4, 5 and 7 belong to the structural-object extension.
+BRyLayer* CRyLibraryExtMolvane::createLayer(int type, int, int)
+{
+    switch (type) {
+    case 2: // CRyLayerObjectLibrary: null until it is built
+    case 3: // CRyLayerSymbolLibrary: null until it is built
+    case 6: // CRyLayerPipe: null until it is built
+    case 8: // CRyLayerPoint: null until it is built
+    default:
+        return nullptr;
+    }
+}
+
+BRyIndex* CRyLibraryExtMolvane::createIndex(int type, int id, int worldId)
+{
+    if (type != CRyIndexOctree::SUBTYPE) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyIndexOctree>(hostServices(), hostPool(), __FILE__, __LINE__, id, worldId);
+}
+
+BRyIndexContext* CRyLibraryExtMolvane::createIndexContext(int worldId, int parentId, int contextId)
+{
+    CRyWorld* world = findWorld(worldId);
+    BRyIndex* parent = world != nullptr ? world->findIndex(parentId) : nullptr;
+    if (parent == nullptr || parent->subtype() != CRyIndexOctree::SUBTYPE) {
+        return nullptr;
+    }
+    // Subtypes belong to their extension; only an index made here is ours.
+    CRyIndexOctree* index = dynamic_cast<CRyIndexOctree*>(parent);
+    if (index == nullptr) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyIndexContextOctree>(hostServices(), hostPool(), __FILE__, __LINE__, index, contextId,
+                                                 parentId, worldId);
+}
+
 BRyRenderer* CRyLibraryExtMolvane::createRenderer(int type, int id, int worldId)
 {
     if (type != CRyRendererPresentation::SUBTYPE) {
@@ -80,13 +153,51 @@ BRyRendererContext* CRyLibraryExtMolvane::createRendererContext(int worldId, int
     return ryPlacementNew<CRyRendererContextPresentation>(hostServices(), hostPool(), __FILE__, __LINE__, renderer,
                                                           contextId, parentId, worldId);
 }
+
+// Subtype 1: CRyScene, null until it is built.
 BRyScene* CRyLibraryExtMolvane::createScene(int, int, int) { return nullptr; }
+
+// Made for any scene of the world, whatever its subtype: CRySceneContext,
+// null until it is built.
 BRySceneContext* CRyLibraryExtMolvane::createSceneContext(int, int, int) { return nullptr; }
+
+// Subtype 1: CRyInteractorMolvane, null until it is built.
 BRyInteractor* CRyLibraryExtMolvane::createInteractor(int, int, int) { return nullptr; }
-BRyRenderingDevice* CRyLibraryExtMolvane::createRenderingDevice(int, int, int) { return nullptr; }
-BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(int, int, int) { return nullptr; }
+
+BRyRenderingDevice* CRyLibraryExtMolvane::createRenderingDevice(int type, int, int)
+{
+    if (type == kPickingDevice) {
+        return nullptr; // RenderingDevicePicker::CRyRenderingDevicePicker: null until it is built
+    }
+    if (type != kOpenGLDevice) {
+        reportError(__LINE__);
+    }
+    return nullptr;
+}
+
+BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(int worldId, int parentId, int)
+{
+    CRyWorld* world = findWorld(worldId);
+    BRyRenderingDevice* parent = world != nullptr ? world->findRenderingDevice(parentId) : nullptr;
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    if (parent->subtype() == kPickingDevice) {
+        return nullptr; // RenderingDevicePicker::CRyRenderingDeviceContextPicker: null until it is built
+    }
+    if (parent->subtype() != kOpenGLDevice) {
+        reportError(__LINE__);
+    }
+    return nullptr;
+}
+
+// Subtypes 1 Molvane::CRyViewWin32, 2 CRyViewExternal and
+// 3 Molvane::CRyViewBitmapWin32: null until they are built.
 BRyView* CRyLibraryExtMolvane::createView(int, int, int) { return nullptr; }
+
+// Subtype 1: CRyWindow, null until it is built.
 BRyWindow* CRyLibraryExtMolvane::createWindow(int, int, int) { return nullptr; }
+
 BRyResourceManager* CRyLibraryExtMolvane::createResourceManager(int type, int id, int worldId)
 {
     if (type != CRyResourceManagerExternal::SUBTYPE) {
@@ -96,10 +207,37 @@ BRyResourceManager* CRyLibraryExtMolvane::createResourceManager(int type, int id
                                                       worldId);
 }
 
-// Nothing is made here yet, so nothing handed in is ours.
-int CRyLibraryExtMolvane::deleteLayer(BRyLayer*) { return 1; }
-int CRyLibraryExtMolvane::deleteIndex(BRyIndex*) { return 1; }
-int CRyLibraryExtMolvane::deleteIndexContext(BRyIndexContext*) { return 1; }
+// The library asks only the extension that made an object, so a refusal
+// below meets only a subtype this extension never makes. A refused object is
+// left as it is.
+
+int CRyLibraryExtMolvane::deleteLayer(BRyLayer* layer)
+{
+    const int type = layer != nullptr ? layer->subtype() : 0;
+    if (type != 2 && type != 3 && type != 6 && type != 8) {
+        reportError(__LINE__);
+        return 1;
+    }
+    return destroy(layer, __LINE__);
+}
+
+int CRyLibraryExtMolvane::deleteIndex(BRyIndex* index)
+{
+    if (index == nullptr || index->subtype() != CRyIndexOctree::SUBTYPE) {
+        reportError(__LINE__);
+        return 1;
+    }
+    return destroy(index, __LINE__);
+}
+
+int CRyLibraryExtMolvane::deleteIndexContext(BRyIndexContext* context)
+{
+    if (context == nullptr) {
+        return 1;
+    }
+    return destroy(context, __LINE__);
+}
+
 int CRyLibraryExtMolvane::deleteRenderer(BRyRenderer* renderer)
 {
     if (renderer == nullptr || renderer->subtype() != CRyRendererPresentation::SUBTYPE) {
@@ -120,13 +258,87 @@ int CRyLibraryExtMolvane::deleteRendererContext(BRyRendererContext* context)
     ryPlacementDelete(hostServices(), context, 0, __FILE__, __LINE__);
     return 0;
 }
-int CRyLibraryExtMolvane::deleteScene(BRyScene*) { return 1; }
-int CRyLibraryExtMolvane::deleteSceneContext(BRySceneContext*) { return 1; }
-int CRyLibraryExtMolvane::deleteInteractor(BRyInteractor*) { return 1; }
-int CRyLibraryExtMolvane::deleteRenderingDevice(BRyRenderingDevice*) { return 1; }
-int CRyLibraryExtMolvane::deleteRenderingDeviceContext(BRyRenderingDeviceContext*) { return 1; }
-int CRyLibraryExtMolvane::deleteView(BRyView*) { return 1; }
-int CRyLibraryExtMolvane::deleteWindow(BRyWindow*) { return 1; }
+
+int CRyLibraryExtMolvane::deleteScene(BRyScene* scene)
+{
+    if (scene == nullptr || scene->subtype() != 1) {
+        reportError(__LINE__);
+        return 1;
+    }
+    return destroy(scene, __LINE__);
+}
+
+int CRyLibraryExtMolvane::deleteSceneContext(BRySceneContext* context)
+{
+    if (context == nullptr) {
+        return 1;
+    }
+    return destroy(context, __LINE__);
+}
+
+int CRyLibraryExtMolvane::deleteInteractor(BRyInteractor* interactor)
+{
+    if (interactor == nullptr || interactor->subtype() != 1) {
+        reportError(__LINE__);
+        return 1;
+    }
+    return destroy(interactor, __LINE__);
+}
+
+// An OpenGL device is answered as done and left alone: it is not ours to
+// destroy.
+int CRyLibraryExtMolvane::deleteRenderingDevice(BRyRenderingDevice* device)
+{
+    const int type = device != nullptr ? device->subtype() : 0;
+    if (type == kOpenGLDevice) {
+        return 0;
+    }
+    if (type != kPickingDevice) {
+        reportError(__LINE__);
+        return 1;
+    }
+    return destroy(device, __LINE__);
+}
+
+// Whose context it is shows only in its parent device's subtype.
+int CRyLibraryExtMolvane::deleteRenderingDeviceContext(BRyRenderingDeviceContext* context)
+{
+    if (context == nullptr) {
+        return 1;
+    }
+    CRyWorld* world = findWorld(context->worldId());
+    BRyRenderingDevice* parent = world != nullptr ? world->findRenderingDevice(context->parentId()) : nullptr;
+    if (parent == nullptr) {
+        return 1;
+    }
+    if (parent->subtype() == kOpenGLDevice) {
+        return 0;
+    }
+    if (parent->subtype() != kPickingDevice) {
+        reportError(__LINE__);
+        return 1;
+    }
+    return destroy(context, __LINE__);
+}
+
+int CRyLibraryExtMolvane::deleteView(BRyView* view)
+{
+    const int type = view != nullptr ? view->subtype() : 0;
+    if (type != 1 && type != 2 && type != 3) {
+        reportError(__LINE__);
+        return 1;
+    }
+    return destroy(view, __LINE__);
+}
+
+int CRyLibraryExtMolvane::deleteWindow(BRyWindow* window)
+{
+    if (window == nullptr || window->subtype() != 1) {
+        reportError(__LINE__);
+        return 1;
+    }
+    return destroy(window, __LINE__);
+}
 int CRyLibraryExtMolvane::deleteResourceManager(BRyResourceManager* manager)
 {
     if (manager == nullptr || manager->subtype() != CRyResourceManagerExternal::SUBTYPE) {

@@ -114,6 +114,9 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, voi
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
 {
     ApiCall call("GetPixel", hdc, x, y);
+    if (call.injectedFailure()) {
+        return call.result<COLORREF>(CLR_INVALID);
+    }
     std::shared_ptr<DeviceContext> dc = findDeviceContext(hdc);
     if (!dc) {
         return call.result<COLORREF>(CLR_INVALID);
@@ -140,6 +143,9 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y)
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color)
 {
     ApiCall call("SetPixel", hdc, x, y, hex(color));
+    if (call.injectedFailure()) {
+        return call.result<COLORREF>(CLR_INVALID);
+    }
     std::shared_ptr<DeviceContext> dc = findDeviceContext(hdc);
     if (!dc || dc->kind != DeviceContextKind::Memory || !dc->bitmap || dc->bitmap->isStock() || x < 0 ||
         y < 0 || x >= dc->bitmap->width() || y >= dc->bitmap->height()) {

@@ -46,6 +46,9 @@ HDC WINAPI CreateCompatibleDC(HDC hdc)
 BOOL WINAPI DeleteDC(HDC hdc)
 {
     ApiCall call("DeleteDC", hdc);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     std::shared_ptr<DeviceContext> dc = findDeviceContext(hdc);
     if (!dc || dc->ownedByWindow) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -58,6 +61,9 @@ BOOL WINAPI DeleteDC(HDC hdc)
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
 {
     ApiCall call("SelectObject", hdc, h);
+    if (call.injectedFailure()) {
+        return call.result<HGDIOBJ>(nullptr);
+    }
     std::shared_ptr<DeviceContext> dc = findDeviceContext(hdc);
     std::shared_ptr<GdiObject> object = gdiObjects().find(handleValue(h));
     if (!dc || !object) {
@@ -111,6 +117,9 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
 BOOL WINAPI DeleteObject(HGDIOBJ ho)
 {
     ApiCall call("DeleteObject", ho);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     std::shared_ptr<GdiObject> object = gdiObjects().find(handleValue(ho));
     if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -32,6 +32,9 @@ HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal)
 HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd)
 {
     ApiCall call("SelectPalette", hdc, hPal, bForceBkgd);
+    if (call.injectedFailure()) {
+        return call.result<HPALETTE>(nullptr);
+    }
     std::shared_ptr<DeviceContext> dc = findDeviceContext(hdc);
     if (!dc || !findPalette(hPal)) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -45,6 +48,9 @@ HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd)
 UINT WINAPI RealizePalette(HDC hdc)
 {
     ApiCall call("RealizePalette", hdc);
+    if (call.injectedFailure()) {
+        return call.result<UINT>(GDI_ERROR);
+    }
     std::shared_ptr<DeviceContext> dc = findDeviceContext(hdc);
     if (!dc) {
         return call.result<UINT>(GDI_ERROR);
@@ -56,6 +62,9 @@ UINT WINAPI RealizePalette(HDC hdc)
 BOOL WINAPI UnrealizeObject(HGDIOBJ h)
 {
     ApiCall call("UnrealizeObject", h);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     std::shared_ptr<GdiObject> object = gdiObjects().find(handleValue(h));
     const bool known = object && (object->kind() == GdiObjectKind::Palette || object->kind() == GdiObjectKind::Brush);
     return call.result(known ? TRUE : FALSE);

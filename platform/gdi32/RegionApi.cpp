@@ -53,6 +53,9 @@ BOOL WINAPI SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom)
 int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
 {
     ApiCall call("CombineRgn", hrgnDst, hrgnSrc1, hrgnSrc2, iMode);
+    if (call.injectedFailure()) {
+        return call.result(ERROR);
+    }
     std::shared_ptr<RegionObject> destination = findRegion(hrgnDst);
     std::shared_ptr<RegionObject> first = findRegion(hrgnSrc1);
     std::shared_ptr<RegionObject> second = iMode == RGN_COPY ? first : findRegion(hrgnSrc2);
@@ -149,6 +152,9 @@ DWORD WINAPI GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData)
 HRGN WINAPI ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData)
 {
     ApiCall call("ExtCreateRegion", lpx, nCount, lpData);
+    if (call.injectedFailure()) {
+        return call.result<HRGN>(nullptr);
+    }
     // Transformed regions are not supported.
     if (lpx != nullptr || lpData == nullptr || nCount < sizeof(RGNDATAHEADER) ||
         lpData->rdh.dwSize < sizeof(RGNDATAHEADER) || lpData->rdh.iType != RDH_RECTANGLES ||

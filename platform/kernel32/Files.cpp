@@ -206,6 +206,9 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh)
 BOOL WINAPI CloseHandle(HANDLE hObject)
 {
     ApiCall call("CloseHandle", hObject);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     int descriptor = -1;
     {
         FileTable& table = files();

@@ -171,6 +171,9 @@ LPVOID WINAPI GlobalLock(HGLOBAL hMem)
 BOOL WINAPI GlobalUnlock(HGLOBAL hMem)
 {
     ApiCall call("GlobalUnlock", hMem);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     GlobalHeap& globals = heap();
     std::lock_guard<std::mutex> lock(globals.mutex);
     GlobalBlock* block = globals.find(hMem);
@@ -198,6 +201,9 @@ SIZE_T WINAPI GlobalSize(HGLOBAL hMem)
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem)
 {
     ApiCall call("GlobalFree", hMem);
+    if (call.injectedFailure()) {
+        return call.result(hMem);
+    }
     GlobalHeap& globals = heap();
     std::lock_guard<std::mutex> lock(globals.mutex);
     if (globals.blocks.erase(handleValue(hMem)) == 0) {

@@ -105,8 +105,10 @@ QVET_PLATFORM_API void qvetTestClearCallLog(void);
 
 // Failure injection: after `skip` calls that work, the next `count` calls
 // of `function` fail as that function fails (a negative count: all later
-// calls). Some functions take a qualifier: "SetClipboardData#8" fails only
-// for CF_DIB, "ReadFile#short" makes reads stop halfway with TRUE.
+// calls). Every function with a failure result takes part; those without
+// one (GetKeyState, ShowWindow, DispatchMessageA, ...) ignore plans. Some
+// take a qualifier: "SetClipboardData#8" fails only for CF_DIB,
+// "ReadFile#short" makes reads stop halfway with TRUE.
 QVET_PLATFORM_API void qvetTestFailCall(const char* function, long skip, long count);
 QVET_PLATFORM_API void qvetTestClearFailures(void);
 

@@ -144,6 +144,9 @@ BOOL WINAPI OpenClipboard(HWND hWndNewOwner)
 BOOL WINAPI CloseClipboard(void)
 {
     ApiCall call("CloseClipboard");
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     if (!Clipboard::instance().close()) {
         SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
         return call.result(FALSE);
@@ -183,6 +186,9 @@ HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hMem)
 HANDLE WINAPI GetClipboardData(UINT uFormat)
 {
     ApiCall call("GetClipboardData", uFormat);
+    if (call.injectedFailure()) {
+        return call.result<HANDLE>(nullptr);
+    }
     if (!Clipboard::instance().isOpen()) {
         SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
         return call.result<HANDLE>(nullptr);

@@ -56,6 +56,9 @@ extern "C" {
 BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
 {
     ApiCall call("GetMessageA", lpMsg, hWnd, hex(wMsgFilterMin), hex(wMsgFilterMax));
+    if (call.injectedFailure()) {
+        return call.result(-1);
+    }
     if (lpMsg == nullptr || !validFilter(hWnd)) {
         SetLastError(lpMsg == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return call.result(-1);
@@ -67,6 +70,9 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
     ApiCall call("PeekMessageA", hWnd, hex(wMsgFilterMin), hex(wMsgFilterMax), hex(wRemoveMsg));
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     if (lpMsg == nullptr || !validFilter(hWnd)) {
         return call.result(FALSE);
     }
@@ -114,6 +120,9 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg)
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     ApiCall call("PostMessageA", hWnd, hex(Msg), wParam, lParam);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     if (hWnd == nullptr) {
         MessageQueue::current()->post(posted(nullptr, Msg, wParam, lParam));
         return call.result(TRUE);
@@ -136,6 +145,9 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     ApiCall call("PostThreadMessageA", idThread, hex(Msg), wParam, lParam);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     std::shared_ptr<MessageQueue> queue = MessageQueue::ofThread(idThread);
     if (!queue) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -197,6 +209,9 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
 BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent)
 {
     ApiCall call("KillTimer", hWnd, uIDEvent);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     std::shared_ptr<MessageQueue> queue = MessageQueue::current();
     if (hWnd != nullptr) {
         std::shared_ptr<Window> window = findWindow(hWnd);

@@ -44,6 +44,9 @@ extern "C" {
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
 {
     ApiCall call("LoadCursorA", hInstance, lpCursorName);
+    if (call.injectedFailure()) {
+        return call.result<HCURSOR>(nullptr);
+    }
     // Only the system cursors exist: there are no module resources.
     if (hInstance != nullptr || !IS_INTRESOURCE(lpCursorName) || lpCursorName == nullptr) {
         return call.result<HCURSOR>(nullptr);

@@ -153,6 +153,9 @@ BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
 BOOL WINAPI UpdateWindow(HWND hWnd)
 {
     ApiCall call("UpdateWindow", hWnd);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     std::shared_ptr<Window> window = liveWindow(hWnd);
     if (!window) {
         return call.result(FALSE);
@@ -166,6 +169,9 @@ BOOL WINAPI UpdateWindow(HWND hWnd)
 HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint)
 {
     ApiCall call("BeginPaint", hWnd, lpPaint);
+    if (call.injectedFailure()) {
+        return call.result<HDC>(nullptr);
+    }
     std::shared_ptr<Window> window = liveWindow(hWnd);
     if (!window || lpPaint == nullptr) {
         return call.result<HDC>(nullptr);

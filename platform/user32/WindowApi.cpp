@@ -288,6 +288,9 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
 {
     ApiCall call("MoveWindow", hWnd, X, Y, nWidth, nHeight, bRepaint);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     std::shared_ptr<Window> window = windowOrError(hWnd);
     if (!window) {
         return call.result(FALSE);
@@ -384,6 +387,9 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex)
 LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 {
     ApiCall call("SetWindowLongPtrA", hWnd, nIndex, dwNewLong);
+    if (call.injectedFailure()) {
+        return call.result<LONG_PTR>(0);
+    }
     std::shared_ptr<Window> window = windowOrError(hWnd);
     if (!window) {
         return call.result<LONG_PTR>(0);
@@ -453,6 +459,9 @@ LRESULT WINAPI CallWindowProcA(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARA
 BOOL WINAPI SetForegroundWindow(HWND hWnd)
 {
     ApiCall call("SetForegroundWindow", hWnd);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     std::shared_ptr<Window> window = windowOrError(hWnd);
     if (!window) {
         return call.result(FALSE);

@@ -97,6 +97,9 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpwcx)
 BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance)
 {
     ApiCall call("UnregisterClassA", lpClassName, hInstance);
+    if (call.injectedFailure()) {
+        return call.result(FALSE);
+    }
     std::shared_ptr<WindowClass> windowClass = findWindowClass(lpClassName);
     if (!windowClass) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);

@@ -30,6 +30,9 @@ HDC WINAPI GetDC(HWND hWnd)
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC)
 {
     ApiCall call("ReleaseDC", hWnd, hDC);
+    if (call.injectedFailure()) {
+        return call.result(0);
+    }
     std::shared_ptr<DeviceContext> dc = findDeviceContext(hDC);
     if (!dc || dc->kind == DeviceContextKind::Memory) {
         return call.result(0);

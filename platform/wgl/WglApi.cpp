@@ -120,6 +120,9 @@ bool describeFormat(const DeviceContext& dc, int format, PIXELFORMATDESCRIPTOR* 
 const char* WINAPI getExtensionsStringArb(HDC hdc)
 {
     ApiCall call("wglGetExtensionsStringARB", hdc);
+    if (call.injectedFailure()) {
+        return call.result<const char*>(nullptr);
+    }
     return call.result("WGL_ARB_extensions_string");
 }
 

@@ -47,6 +47,10 @@ public:
     // Prints every node through IRyCRT::printf.
     void dump();
 
+    // False when the host refused the item map: such a tree refuses every
+    // item, so its owner is not worth building.
+    bool isValid() const { return m_itemTable != 0; }
+
     const double* origin() const { return m_origin; }
     double size() const { return m_size; }
     CRyOctreeStaticNode* root() const { return m_root; }

@@ -38,8 +38,23 @@ struct CursorInterface : qvettest::RecordingRenderingCursor {
 struct FrameInterface : qvettest::RecordingRenderingFrame {
     FrameInterface() : RecordingRenderingFrame(renderingLog) {}
 };
-struct IndexOctree : IRyIndexInterfaceOctree {};
-struct IndexContextOctree : IRyIndexContextInterfaceOctree {};
+// Only their ids matter here; every operation refuses.
+struct IndexOctree : IRyIndexInterfaceOctree {
+    int insert(const double*, const double*, std::intptr_t) override { return 1; }
+    int remove(std::intptr_t) override { return 1; }
+    int getBounds(double*, double*) override { return 1; }
+    int queryDepthRange(int, const CRyVector4d*, const double*, const double*, char, double*, double*, void*,
+                        RyIndexItemFilter) override
+    {
+        return 1;
+    }
+    int dump() override { return 1; }
+};
+struct IndexContextOctree : IRyIndexContextInterfaceOctree {
+    int setQuery(unsigned, int, const CRyVector4d*) override { return 1; }
+    int next(std::intptr_t*, double*, double*) override { return 1; }
+    int getActivePlanes(unsigned, unsigned*, int*, CRyVector4d*) override { return 1; }
+};
 struct ViewScreen : IRyViewInterfaceScreen {};
 struct ScenePresentation : IRySceneInterfacePresentation {};
 
