@@ -55,9 +55,10 @@ inline std::string formatArgument(const char* text)
     return quoted;
 }
 
-inline std::string formatArgument(char* text)
+// A writable char buffer is usually one being filled, not a string yet.
+inline std::string formatArgument(char* buffer)
 {
-    return formatArgument(static_cast<const char*>(text));
+    return formatArgument(static_cast<const void*>(buffer));
 }
 
 inline std::string formatArgument(const RECT* rect)
