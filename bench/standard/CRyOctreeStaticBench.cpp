@@ -1,12 +1,17 @@
 // Inserting 10^4 to 10^6 boxes into the static octree, and frustum queries
 // that keep about 1%, 10% and 50% of them, each beside a scan that tests
 // every box against the same planes and beside a loop that only visits the
-// boxes the query keeps, which is the least any query could cost.
+// boxes the query keeps, which is the least any query could cost. The same
+// queries also go through an octree index and its context, item by item
+// through the context's interface, as the drawing side takes them.
 
 #include "CRyDebugNode.h"
 #include "core/CRyRuntime.h"
 #include "host/ReferenceHost.h"
+#include "IRyIndexContextInterfaceOctree.h"
 #include "standard/CRyLibExtMolvane.h"
+#include "standard/index/CRyIndexContextOctree.h"
+#include "standard/index/CRyIndexOctree.h"
 #include "standard/index/CRyOctreeStatic.h"
 #include "standard/index/CRyOctreeStaticCursor.h"
 
@@ -83,6 +88,22 @@ CRyOctreeStatic& tree(std::size_t count)
             built->insert(boxes[i].minimum, boxes[i].maximum, reinterpret_cast<RyOctreeItem>(&boxes[i]));
         }
         found = trees.emplace(count, std::move(built)).first;
+    }
+    return *found->second;
+}
+
+CRyIndexOctree& index(std::size_t count)
+{
+    static std::map<std::size_t, std::unique_ptr<CRyIndexOctree>> indexes;
+    auto found = indexes.find(count);
+    if (found == indexes.end()) {
+        host();
+        std::unique_ptr<CRyIndexOctree> built(new CRyIndexOctree(1, 1));
+        const std::vector<Box>& boxes = scene(count);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            built->insert(boxes[i].minimum, boxes[i].maximum, reinterpret_cast<std::intptr_t>(&boxes[i]));
+        }
+        found = indexes.emplace(count, std::move(built)).first;
     }
     return *found->second;
 }
@@ -203,6 +224,35 @@ void BM_OctreeQuery(benchmark::State& state)
     reportKept(state, kept, count);
 }
 
+// One context per query, as every frame makes one per layer.
+void BM_IndexContextQuery(benchmark::State& state)
+{
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    const Query& q = query(count, static_cast<int>(state.range(1)));
+    CRyIndexOctree& built = index(count);
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        CRyIndexContextOctree context(&built, 2, 1, 1);
+        IRyIndexContextInterfaceOctree* walk =
+            IRyIndexContextInterfaceOctree::cast(host().services(), context.getInterface(1));
+        walk->setQuery(static_cast<unsigned>(q.planes.size()), 0, q.planes.data());
+        std::intptr_t item = 0;
+        double minimum[3];
+        double size[3];
+        double sum = 0.0;
+        kept = 0;
+        while (walk->next(&item, minimum, size) == 0) {
+            sum += minimum[0] + size[2];
+            ++kept;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    if (kept != q.kept.size()) {
+        state.SkipWithError("the index kept other boxes than the scan");
+    }
+    reportKept(state, kept, count);
+}
+
 void BM_BruteForceScan(benchmark::State& state)
 {
     const std::size_t count = static_cast<std::size_t>(state.range(0));
@@ -250,5 +300,6 @@ void sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_OctreeInsert)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OctreeQuery)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexContextQuery)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VisitKeptOnly)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BruteForceScan)->Apply(sizes)->Unit(benchmark::kMicrosecond);
