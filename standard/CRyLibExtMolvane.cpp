@@ -13,6 +13,7 @@
 #include "core/CRyWorld.h"
 #include "standard/index/CRyIndexContextOctree.h"
 #include "standard/index/CRyIndexOctree.h"
+#include "standard/layers/CRyLayerPoint.h"
 #include "standard/presentation/CRyRendererContextPresentation.h"
 #include "standard/presentation/CRyRendererPresentation.h"
 #include "standard/resources/CRyResourceManagerExternal.h"
@@ -93,13 +94,14 @@ CRyString* CRyLibraryExtMolvane::getVendor()
 // answer null as well, so the library goes on as for a foreign subtype.
 
 // Layer types 4, 5 and 7 belong to the structural-object extension.
-BRyLayer* CRyLibraryExtMolvane::createLayer(int type, int, int)
+BRyLayer* CRyLibraryExtMolvane::createLayer(int type, int id, int worldId)
 {
     switch (type) {
+    case 8:
+        return ryPlacementNew<CRyLayerPoint>(hostServices(), hostPool(), __FILE__, __LINE__, g_runtime, id, worldId);
     case 2: // CRyLayerObjectLibrary: null until it is built
     case 3: // CRyLayerSymbolLibrary: null until it is built
     case 6: // CRyLayerPipe: null until it is built
-    case 8: // CRyLayerPoint: null until it is built
     default:
         return nullptr;
     }

@@ -167,6 +167,8 @@ TEST_F(MolvaneFactoryTest, BuiltSubtypesAreMadeWithTheirIdsAndDeletedThroughTheT
         { "external resource manager", [&] { return ext->createResourceManager(1, 901, w); },
           [&](BRyExtensionObject* o) { return ext->deleteResourceManager(static_cast<BRyResourceManager*>(o)); },
           RY_KIND_RESOURCE_MANAGER },
+        { "point layer", [&] { return ext->createLayer(8, 901, w); },
+          [&](BRyExtensionObject* o) { return ext->deleteLayer(static_cast<BRyLayer*>(o)); }, RY_KIND_LAYER },
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.kind);

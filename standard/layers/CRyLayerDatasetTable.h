@@ -1,0 +1,62 @@
+#pragma once
+
+#include "IRyTableStore.h"
+
+#include <cstdint>
+
+class BRyDataset;
+
+// The items of a layer by item id: a host table of (item id, dataset) rows
+// with a unique index on the id. The table only keeps the pointers; the
+// layer owns the datasets and frees them.
+class CRyLayerDatasetTable {
+public:
+    struct Row {
+        std::int32_t itemId;
+        BRyDataset* dataset;
+    };
+
+    // file and line name the layer that makes the table in the host's
+    // records.
+    CRyLayerDatasetTable(IRyTableStore* tables, const char* file, int line);
+    ~CRyLayerDatasetTable();
+
+    CRyLayerDatasetTable(const CRyLayerDatasetTable&) = delete;
+    CRyLayerDatasetTable& operator=(const CRyLayerDatasetTable&) = delete;
+
+    // False when the host refused the table or its index.
+    bool isValid() const { return m_table != 0 && m_byId != 0; }
+
+    // False when the id is taken or the host refused the row.
+    bool insert(std::int32_t itemId, BRyDataset* dataset);
+    // Null when there is no such item.
+    BRyDataset* find(std::int32_t itemId) const;
+    // The removed row's dataset; null when there was none.
+    BRyDataset* remove(std::int32_t itemId);
+    // Takes every row out, handing each dataset to release as its row goes;
+    // the layer's destructor frees its items with it.
+    template <class Release>
+    void drain(Release release)
+    {
+        if (!isValid()) {
+            return;
+        }
+        const RyTableHandle cursor = m_tables->openCursor(m_table, __FILE__, __LINE__);
+        if (cursor == 0) {
+            return;
+        }
+        Row row{0, nullptr};
+        while (m_tables->next(cursor, &row) == RY_CURSOR_ROW) {
+            if (m_tables->removeCurrent(cursor) != 0) {
+                break;
+            }
+            release(row.dataset);
+        }
+        m_tables->closeCursor(cursor);
+    }
+
+private:
+    IRyTableStore* m_tables;
+    RyTableHandle m_table;
+    RyTableHandle m_byId;
+};

@@ -1,0 +1,7 @@
+# The layer framework and the point layer, through the library on the
+# reference host.
+qvet_add_test(layer_tests
+  SOURCES
+    layers/LayerFixture.cpp
+    layers/PointLayerTest.cpp
+  LIBS qvet_internal qvet_test_support)

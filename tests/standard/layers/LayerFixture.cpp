@@ -1,0 +1,103 @@
+#include "tests/standard/layers/LayerFixture.h"
+
+#include "BRyIndexContext.h"
+#include "BRyLayer.h"
+#include "IRyIndexContextInterfaceOctree.h"
+#include "IRyNotifyReasonInvalidateLayer.h"
+#include "IRyNotifyReasonInvalidateVolume.h"
+#include "core/CRyWorld.h"
+#include "core/QvetExports.h"
+
+#include <cstdint>
+
+int NoticeRecorder::onNotify(int objectId, int contextId, const BRyNotifyReason* reason)
+{
+    HeardNotice notice;
+    notice.sceneId = objectId;
+    notice.contextId = contextId;
+    notice.type = reason != nullptr ? reason->type() : 0;
+    if (notice.type == RY_NOTIFY_INVALIDATE_VOLUME) {
+        const IRyNotifyReasonInvalidateVolume* volume = IRyNotifyReasonInvalidateVolume::cast(m_crt, reason);
+        volume->get(&notice.layerId, notice.minimum.data(), notice.maximum.data());
+        notice.text = volume->text();
+    } else if (notice.type == RY_NOTIFY_INVALIDATE_LAYER) {
+        const IRyNotifyReasonInvalidateLayer* layer = IRyNotifyReasonInvalidateLayer::cast(m_crt, reason);
+        layer->get(&notice.layerId);
+        notice.text = layer->text();
+    }
+    notices.push_back(notice);
+    return 0;
+}
+
+void LayerTest::SetUp()
+{
+    library = initializeQvet(host.services(), host.tables());
+    ASSERT_NE(library, nullptr);
+    scenes = std::make_unique<SceneStandInExtension>(host.services());
+    library->registerExtension(scenes.get(), scenes->getName(), scenes->getVendor());
+    world = library->createWorld(&worldId, __FILE__, __LINE__);
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->createScene(SceneStandInExtension::SCENE_SUBTYPE, &sceneId, __FILE__, __LINE__), 0);
+    ASSERT_EQ(world->createSceneContext(sceneId, &sceneContextId, __FILE__, __LINE__), 0);
+    heard = std::make_unique<NoticeRecorder>(host.services());
+    ASSERT_EQ(world->addObserver(sceneId, sceneContextId, heard.get()), 0);
+    host.clearPrinted();
+}
+
+void LayerTest::TearDown()
+{
+    // Shut-down leaves contexts alone, and a scene with a context stays.
+    if (world != nullptr) {
+        world->removeObserver(sceneId, sceneContextId, heard.get());
+        world->deleteSceneContext(sceneId, sceneContextId);
+    }
+    shutdownQvet(library);
+    scenes.reset();
+    expectNoLiveBlocks(host);
+    HostTest::TearDown();
+}
+
+int LayerTest::createLayer(int type)
+{
+    int layerId = 0;
+    EXPECT_EQ(world->createLayer(type, &layerId, __FILE__, __LINE__), 0);
+    EXPECT_EQ(world->addLayerToScene(sceneId, layerId), 0);
+    return layerId;
+}
+
+BRyLayer* LayerTest::findLayer(int layerId)
+{
+    return world->findLayer(layerId);
+}
+
+std::vector<IndexedItem> LayerTest::indexedItems(int indexId)
+{
+    std::vector<IndexedItem> items;
+    int contextId = 0;
+    if (world->createIndexContext(indexId, &contextId) != 0) {
+        ADD_FAILURE() << "no index context for index " << indexId;
+        return items;
+    }
+    BRyIndexContext* context = world->findIndexContext(indexId, contextId);
+    IRyIndexContextInterfaceOctree* query =
+        context != nullptr ? IRyIndexContextInterfaceOctree::cast(host.services(), context->getInterface(1)) : nullptr;
+    if (query == nullptr) {
+        ADD_FAILURE() << "index " << indexId << " has no octree query";
+    } else {
+        query->setQuery(0, 0, nullptr);
+        std::intptr_t item = 0;
+        double minimum[3];
+        double size[3];
+        while (query->next(&item, minimum, size) == 0) {
+            IndexedItem found;
+            found.dataset = reinterpret_cast<BRyDataset*>(item);
+            for (int axis = 0; axis < 3; ++axis) {
+                found.minimum[axis] = minimum[axis];
+                found.maximum[axis] = minimum[axis] + size[axis];
+            }
+            items.push_back(found);
+        }
+    }
+    world->deleteIndexContext(indexId, contextId);
+    return items;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "BRyContextObserver.h"
+#include "BRyLibrary.h"
+#include "tests/standard/layers/SceneStandInExtension.h"
+#include "tests/support/HostTest.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BRyDataset;
+class BRyLayer;
+class CRyWorld;
+
+// One notice as an observer of a scene context heard it.
+struct HeardNotice {
+    int type = 0;
+    int sceneId = 0;
+    int contextId = 0;
+    int layerId = 0;
+    std::string text;
+    std::array<double, 3> minimum{};
+    std::array<double, 3> maximum{};
+};
+
+// Keeps the volume and layer notices it hears; the notice itself lives only
+// for the call.
+class NoticeRecorder : public BRyContextObserver {
+public:
+    explicit NoticeRecorder(IRyCRT* crt) : m_crt(crt) {}
+    int onNotify(int objectId, int contextId, const BRyNotifyReason* reason) override;
+
+    std::vector<HeardNotice> notices;
+
+private:
+    IRyCRT* m_crt;
+};
+
+// One item as a walk of the layer's octree yields it.
+struct IndexedItem {
+    BRyDataset* dataset = nullptr;
+    std::array<double, 3> minimum{};
+    std::array<double, 3> maximum{};
+};
+
+// The library on a fresh reference host with one world and one scene that
+// has a context watched by a notice recorder; layers are made through the
+// world like a host makes them. The tear-down shuts the library down, which
+// deletes whatever the test left, and then expects the host to hold
+// nothing.
+class LayerTest : public HostTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A layer of the type through the world, added to the scene; its id.
+    int createLayer(int type);
+    BRyLayer* findLayer(int layerId);
+    // Every item of the index, walked through a fresh index context that is
+    // deleted again.
+    std::vector<IndexedItem> indexedItems(int indexId);
+
+    BRyLibrary* library = nullptr;
+    CRyWorld* world = nullptr;
+    int worldId = 0;
+    int sceneId = 0;
+    int sceneContextId = 0;
+    std::unique_ptr<SceneStandInExtension> scenes;
+    std::unique_ptr<NoticeRecorder> heard;
+};
