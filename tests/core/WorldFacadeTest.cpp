@@ -50,13 +50,18 @@ TEST_F(WorldFacadeTest, CreatesAnswerACode)
     };
     for (const auto& create : creates) {
         SCOPED_TRACE(create.first);
+        host.clearErrors();
         int id = -1;
         EXPECT_EQ(create.second(7, &id), 2);
         EXPECT_EQ(id, 0);
+        // The facade reports nothing of its own; of the built-in extensions
+        // asked after the test extension, only the standard one reports a
+        // subtype it does not know, and only for rendering devices.
+        const std::size_t expectedReports = std::string(create.first) == "device" ? 1u : 0u;
+        EXPECT_EQ(host.errors().size(), expectedReports);
         EXPECT_EQ(create.second(1, &id), 0);
         EXPECT_GT(id, 0);
     }
-    EXPECT_TRUE(host.errors().empty());
 }
 
 TEST_F(WorldFacadeTest, ContextFindsAnswerOnlyTheirOwnKind)
