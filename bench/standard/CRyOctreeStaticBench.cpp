@@ -4,6 +4,9 @@
 // boxes the query keeps, which is the least any query could cost. The same
 // queries also go through an octree index and its context, item by item
 // through the context's interface, as the drawing side takes them.
+//
+// Every loop consumes a kept item the same way, as a drawing caller would:
+// it reads the whole box and the item value once (Consumer).
 
 #include "CRyDebugNode.h"
 #include "core/CRyRuntime.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <random>
@@ -106,6 +110,33 @@ CRyIndexOctree& index(std::size_t count)
         found = indexes.emplace(count, std::move(built)).first;
     }
     return *found->second;
+}
+
+// What every loop does with a kept item: reads its box (minimum corner and
+// size) and its value once, into sums the compiler cannot drop.
+struct Consumer {
+    double coordinates = 0.0;
+    std::intptr_t items = 0;
+    std::size_t kept = 0;
+
+    void take(const double minimum[3], const double size[3], std::intptr_t item)
+    {
+        coordinates += minimum[0] + minimum[1] + minimum[2] + size[0] + size[1] + size[2];
+        items ^= item;
+        ++kept;
+    }
+    void finish()
+    {
+        benchmark::DoNotOptimize(coordinates);
+        benchmark::DoNotOptimize(items);
+    }
+};
+
+void takeBox(Consumer& consumer, const Box& box)
+{
+    const double size[3] = { box.maximum[0] - box.minimum[0], box.maximum[1] - box.minimum[1],
+                             box.maximum[2] - box.minimum[2] };
+    consumer.take(box.minimum, size, reinterpret_cast<std::intptr_t>(&box));
 }
 
 bool notOutside(const Box& box, const std::vector<CRyVector4d>& planes)
@@ -210,13 +241,12 @@ void BM_OctreeQuery(benchmark::State& state)
         CRyOctreeStaticCursor cursor(&built);
         cursor.setPlanes(static_cast<unsigned>(q.planes.size()), 0, q.planes.data());
         const CRyOctreeStaticContainer::Entry* entry = nullptr;
-        double sum = 0.0;
-        kept = 0;
+        Consumer consumer;
         while (cursor.next(&entry) == 0) {
-            sum += entry->minimum[0] + entry->size[2];
-            ++kept;
+            consumer.take(entry->minimum, entry->size, entry->item);
         }
-        benchmark::DoNotOptimize(sum);
+        consumer.finish();
+        kept = consumer.kept;
     }
     if (kept != q.kept.size()) {
         state.SkipWithError("the octree kept other boxes than the scan");
@@ -239,13 +269,12 @@ void BM_IndexContextQuery(benchmark::State& state)
         std::intptr_t item = 0;
         double minimum[3];
         double size[3];
-        double sum = 0.0;
-        kept = 0;
+        Consumer consumer;
         while (walk->next(&item, minimum, size) == 0) {
-            sum += minimum[0] + size[2];
-            ++kept;
+            consumer.take(minimum, size, item);
         }
-        benchmark::DoNotOptimize(sum);
+        consumer.finish();
+        kept = consumer.kept;
     }
     if (kept != q.kept.size()) {
         state.SkipWithError("the index kept other boxes than the scan");
@@ -260,15 +289,14 @@ void BM_BruteForceScan(benchmark::State& state)
     const std::vector<Box>& boxes = scene(count);
     std::size_t kept = 0;
     for (auto _ : state) {
-        double sum = 0.0;
-        kept = 0;
+        Consumer consumer;
         for (const Box& box : boxes) {
             if (notOutside(box, q.planes)) {
-                sum += box.minimum[0] + (box.maximum[2] - box.minimum[2]);
-                ++kept;
+                takeBox(consumer, box);
             }
         }
-        benchmark::DoNotOptimize(sum);
+        consumer.finish();
+        kept = consumer.kept;
     }
     reportKept(state, kept, count);
 }
@@ -278,11 +306,11 @@ void BM_VisitKeptOnly(benchmark::State& state)
     const std::size_t count = static_cast<std::size_t>(state.range(0));
     const Query& q = query(count, static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        double sum = 0.0;
+        Consumer consumer;
         for (const Box* box : q.kept) {
-            sum += box->minimum[0] + (box->maximum[2] - box->minimum[2]);
+            takeBox(consumer, *box);
         }
-        benchmark::DoNotOptimize(sum);
+        consumer.finish();
     }
     reportKept(state, q.kept.size(), count);
 }
