@@ -1,7 +1,11 @@
 #include "structural/CRyLibExtKorvel.h"
 
+#include "BRyRenderer.h"
+#include "IRyRendererInterfacePresentation.h"
 #include "RyPlacement.h"
 #include "core/CRyRuntime.h"
+#include "core/CRyWorld.h"
+#include "structural/CRyLayerKorvelObjects.h"
 
 namespace {
 
@@ -47,12 +51,19 @@ CRyString* CRyLibraryExtKorvel::getVendor()
     return &m_vendor;
 }
 
-// The structural layer types (structural objects 4, reinforcing bars 5,
-// bolts 7) come with their layer classes; until then no layer is made here,
-// so the library asks the next extension.
-BRyLayer* CRyLibraryExtKorvel::createLayer(int, int, int)
+BRyLayer* CRyLibraryExtKorvel::createLayer(int type, int id, int worldId)
 {
-    return nullptr;
+    IRyCRT* crt = hostServices();
+    switch (type) {
+    case BRyLayer::TYPE_STRUCTURAL_OBJECTS:
+        return ryPlacementNew<CRyLayerKorvelObjects>(crt, hostPool(), __FILE__, __LINE__, id, worldId);
+    // Reinforcing bars (5) and bolts (7) are made here once their layer
+    // classes exist; until then the library hears that no layer was made.
+    case BRyLayer::TYPE_REINFORCING_BARS:
+    case BRyLayer::TYPE_BOLTS:
+    default:
+        return nullptr;
+    }
 }
 
 BRyIndex* CRyLibraryExtKorvel::createIndex(int, int, int) { return nullptr; }
@@ -68,9 +79,14 @@ BRyView* CRyLibraryExtKorvel::createView(int, int, int) { return nullptr; }
 BRyWindow* CRyLibraryExtKorvel::createWindow(int, int, int) { return nullptr; }
 BRyResourceManager* CRyLibraryExtKorvel::createResourceManager(int, int, int) { return nullptr; }
 
-// No layer is made here yet, so any layer handed in is not one of ours.
-int CRyLibraryExtKorvel::deleteLayer(BRyLayer*)
+int CRyLibraryExtKorvel::deleteLayer(BRyLayer* layer)
 {
+    // Reinforcing-bar and bolt layers join this case with their classes;
+    // until then no layer of those types can come from here.
+    if (layer != nullptr && layer->layerType() == BRyLayer::TYPE_STRUCTURAL_OBJECTS) {
+        ryPlacementDelete(hostServices(), layer, hostPool(), __FILE__, __LINE__);
+        return 0;
+    }
     if (IRyCRT* crt = hostServices()) {
         crt->error(__FILE__, __LINE__);
     }
@@ -112,4 +128,21 @@ CRyLibraryExtFactoryKorvel* getLibraryExtFactoryKorvel()
 {
     static CRyLibraryExtFactoryKorvel factory;
     return &factory;
+}
+
+IRyRendererInterfacePresentation* findPresentationInterface(int worldId, int rendererId)
+{
+    if (g_runtime == nullptr) {
+        return nullptr;
+    }
+    CRyWorld* world = g_runtime->findWorld(worldId);
+    if (world == nullptr) {
+        return nullptr;
+    }
+    BRyRenderer* renderer = world->findRenderer(rendererId);
+    if (renderer == nullptr) {
+        return nullptr;
+    }
+    return IRyRendererInterfacePresentation::cast(
+        hostServices(), renderer->getInterface(IRyRendererInterfacePresentation::INTERFACE_ID));
 }

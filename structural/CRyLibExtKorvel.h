@@ -5,6 +5,7 @@
 #include "CRyString.h"
 
 class CRyRuntime;
+class IRyRendererInterfacePresentation;
 
 // The structural-object extension "Korvel". It makes layers of the
 // structural types only (structural objects, reinforcing bars, bolts).
@@ -67,3 +68,9 @@ CRyLibraryExtFactoryKorvel* getLibraryExtFactoryKorvel();
 // The runtime this extension reaches the host through; null before
 // setRuntime.
 CRyRuntime* korvelRuntime();
+
+// The presentation interface of a renderer of a world, through which the
+// structural layers reach their materials and states; null when the world,
+// the renderer or its interface is missing (the lookups report that), and
+// after an error report when the renderer hands out another interface.
+IRyRendererInterfacePresentation* findPresentationInterface(int worldId, int rendererId);

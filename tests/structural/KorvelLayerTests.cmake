@@ -1,0 +1,8 @@
+# The structural-object extension's factory and the structural-objects layer,
+# through the library on the reference host.
+qvet_add_test(structural_layer_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/KorvelLayerFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KorvelLayerTest.cpp
+  LIBS qvet_internal qvet_test_support)
+target_include_directories(structural_layer_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
