@@ -40,7 +40,11 @@ void KorvelLayerTest::TearDown()
     // Whatever layers the test left are late-deleted here, with everything
     // they own.
     QvetLibraryTest::TearDown();
-    EXPECT_TRUE(hasNoOpenTables(host));
+    if (expectsClosedCursors) {
+        EXPECT_TRUE(hasNoOpenTables(host));
+    } else {
+        EXPECT_EQ(0u, host.liveTables());
+    }
 }
 
 int KorvelLayerTest::makeBoxObject(const Point3& minimum, const Point3& maximum)

@@ -43,4 +43,7 @@ protected:
     std::unique_ptr<KorvelNoticeRecorder> observer;
     int sceneId = 0;
     int sceneContextId = 0;
+    // A refused closeCursor leaves its cursor open whoever asked, so tests
+    // that refuse table calls check only the tables.
+    bool expectsClosedCursors = true;
 };

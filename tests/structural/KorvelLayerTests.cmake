@@ -4,5 +4,7 @@ qvet_add_test(structural_layer_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/KorvelLayerFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KorvelLayerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KorvelLayerFailureTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KorvelFactoryTest.cpp
   LIBS qvet_internal qvet_test_support)
 target_include_directories(structural_layer_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
