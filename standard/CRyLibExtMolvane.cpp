@@ -14,6 +14,8 @@
 #include "standard/index/CRyIndexContextOctree.h"
 #include "standard/index/CRyIndexOctree.h"
 #include "standard/layers/CRyLayerPoint.h"
+#include "standard/picking/CRyRenderingDeviceContextPicker.h"
+#include "standard/picking/CRyRenderingDevicePicker.h"
 #include "standard/presentation/CRyRendererContextPresentation.h"
 #include "standard/presentation/CRyRendererPresentation.h"
 #include "standard/resources/CRyResourceManagerExternal.h"
@@ -166,10 +168,11 @@ BRySceneContext* CRyLibraryExtMolvane::createSceneContext(int, int, int) { retur
 // Subtype 1: CRyInteractorMolvane, null until it is built.
 BRyInteractor* CRyLibraryExtMolvane::createInteractor(int, int, int) { return nullptr; }
 
-BRyRenderingDevice* CRyLibraryExtMolvane::createRenderingDevice(int type, int, int)
+BRyRenderingDevice* CRyLibraryExtMolvane::createRenderingDevice(int type, int id, int worldId)
 {
     if (type == kPickingDevice) {
-        return nullptr; // RenderingDevicePicker::CRyRenderingDevicePicker: null until it is built
+        return ryPlacementNew<RenderingDevicePicker::CRyRenderingDevicePicker>(hostServices(), hostPool(), __FILE__,
+                                                                               __LINE__, hostServices(), id, worldId);
     }
     if (type != kOpenGLDevice) {
         reportError(__LINE__);
@@ -177,7 +180,8 @@ BRyRenderingDevice* CRyLibraryExtMolvane::createRenderingDevice(int type, int, i
     return nullptr;
 }
 
-BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(int worldId, int parentId, int)
+BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(int worldId, int parentId,
+                                                                              int contextId)
 {
     CRyWorld* world = findWorld(worldId);
     BRyRenderingDevice* parent = world != nullptr ? world->findRenderingDevice(parentId) : nullptr;
@@ -185,7 +189,8 @@ BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(in
         return nullptr;
     }
     if (parent->subtype() == kPickingDevice) {
-        return nullptr; // RenderingDevicePicker::CRyRenderingDeviceContextPicker: null until it is built
+        return ryPlacementNew<RenderingDevicePicker::CRyRenderingDeviceContextPicker>(
+            hostServices(), hostPool(), __FILE__, __LINE__, g_runtime, contextId, parentId, worldId);
     }
     if (parent->subtype() != kOpenGLDevice) {
         reportError(__LINE__);

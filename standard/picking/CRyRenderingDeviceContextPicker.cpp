@@ -1,9 +1,15 @@
 #include "standard/picking/CRyRenderingDeviceContextPicker.h"
 
 #include "BRyDataset.h"
+#include "BRyIndex.h"
+#include "BRyIndexContext.h"
+#include "BRyRenderer.h"
+#include "BRyRendererContext.h"
 #include "BRyRuntime.h"
+#include "IRyIndexContextInterfaceOctree.h"
 #include "IRyRendererContextInterfaceMaterialDefs.h"
-#include "IRyRenderingLayerContainer.h"
+#include "IRyRendererContextInterfacePresentation.h"
+#include "core/CRyWorld.h"
 
 #include <cmath>
 
@@ -15,6 +21,10 @@ IRyCRT* runtimeServices(BRyRuntime* runtime)
 {
     return runtime != nullptr ? runtime->crt() : nullptr;
 }
+
+// Subtypes of the objects a render-list entry names.
+const int kOctreeIndex = 1;
+const int kPresentationRenderer = 3;
 
 // Where a box lies against one plane: s is the plane's value at the box's
 // centre, r the largest change of that value within the box.
@@ -44,6 +54,7 @@ CRyRenderingDeviceContextPicker::CRyRenderingDeviceContextPicker(BRyRuntime* run
       m_clipper(&m_clipperSink),
       m_drawing(this),
       m_picker(this),
+      m_window(this),
       m_dynamicPlanes(runtimeServices(runtime))
 {
 }
@@ -67,14 +78,172 @@ void CRyRenderingDeviceContextPicker::reportError(int line) const
     }
 }
 
-// The window interface (2) comes with the pick traversal; until then only
-// the picker interface is served.
 IRyRenderingInterface* CRyRenderingDeviceContextPicker::getInterface(int interfaceType)
 {
-    if (interfaceType == IRyRenderingInterfacePicker::INTERFACE_ID) {
+    switch (interfaceType) {
+    case IRyRenderingInterfaceWindow::INTERFACE_ID:
+        return &m_window;
+    case IRyRenderingInterfacePicker::INTERFACE_ID:
         return &m_picker;
+    default:
+        return nullptr;
     }
-    return nullptr;
+}
+
+void CRyRenderingDeviceContextPicker::pickLayers(int planeCount, const CRyVector4d planes[],
+                                                 IRyRenderingLayerContainer* renderList)
+{
+    if (renderList == nullptr) {
+        reportError(__LINE__);
+        return;
+    }
+    loadDynamicPlanes(renderList);
+    const int layerCount = renderList->getLayerCount();
+    if (layerCount <= 0) {
+        return;
+    }
+    const unsigned pickPlaneCount = planeCount > 0 && planes != nullptr ? static_cast<unsigned>(planeCount) : 0;
+    if (pickPlaneCount > MAX_NODE_PLANES) {
+        reportError(__LINE__); // the index walk takes part with its first planes only
+    }
+    for (int i = 0; i < layerCount; ++i) {
+        // Looked up for every layer: a callback may have changed the world.
+        CRyWorld* world = m_runtime != nullptr ? m_runtime->findWorld(worldId()) : nullptr;
+        if (world == nullptr) {
+            reportError(__LINE__);
+            return;
+        }
+        pickLayer(*world, renderList->getLayer(i), pickPlaneCount, planes);
+    }
+}
+
+void CRyRenderingDeviceContextPicker::pickLayer(CRyWorld& world, const layerentry_t& entry, unsigned planeCount,
+                                                const CRyVector4d planes[])
+{
+    BRyIndex* index = world.findIndex(entry.indexId);
+    if (index == nullptr) {
+        reportError(__LINE__);
+        return;
+    }
+    int indexContextId = 0;
+    BRyIndexContext* indexContext = nullptr;
+    if (world.createIndexContext(entry.indexId, &indexContextId) == 0) {
+        indexContext = world.findIndexContext(entry.indexId, indexContextId);
+    }
+    if (indexContext == nullptr) {
+        reportError(__LINE__);
+        return;
+    }
+    IRyIndexContextInterfaceOctree* query =
+        IRyIndexContextInterfaceOctree::cast(crt(), indexContext->getInterface(IRyIndexContextInterfaceOctree::INTERFACE_ID));
+    if (query == nullptr) {
+        reportError(__LINE__);
+        world.deleteIndexContext(entry.indexId, indexContextId);
+        return;
+    }
+    query->setQuery(planeCount, 0, planes);
+
+    BRyRenderer* renderer = world.findRenderer(entry.rendererId);
+    int rendererContextId = 0;
+    BRyRendererContext* rendererContext = nullptr;
+    if (renderer != nullptr && world.createRendererContext(entry.rendererId, &rendererContextId) == 0) {
+        rendererContext = world.findRendererContext(entry.rendererId, rendererContextId);
+        if (rendererContext == nullptr) {
+            world.deleteRendererContext(entry.rendererId, rendererContextId);
+        }
+    }
+    if (rendererContext == nullptr) {
+        reportError(__LINE__);
+        world.deleteIndexContext(entry.indexId, indexContextId);
+        return;
+    }
+
+    switch (renderer->subtype()) {
+    case kPresentationRenderer: {
+        IRyRendererContextInterfacePresentation* presentation = IRyRendererContextInterfacePresentation::cast(
+            crt(), rendererContext->getInterface(IRyRendererContextInterfacePresentation::INTERFACE_ID));
+        if (presentation == nullptr) {
+            reportError(__LINE__);
+        } else if (presentation->bind(entry.layerId, entry.presentationId, entry.stateBlockId) != 0) {
+            // A presentation the renderer does not know draws nothing on
+            // screen either.
+            closeRendererContext(world, entry.rendererId, rendererContextId);
+            world.deleteIndexContext(entry.indexId, indexContextId);
+            return;
+        }
+        break;
+    }
+    case 1:
+    case 2:
+        break;
+    default:
+        reportError(__LINE__);
+        break;
+    }
+
+    IRyRendererContextInterfaceMaterialDefs* materials = IRyRendererContextInterfaceMaterialDefs::cast(
+        crt(), rendererContext->getInterface(IRyRendererContextInterfaceMaterialDefs::INTERFACE_ID));
+    if (materials == nullptr) {
+        reportError(__LINE__);
+    } else {
+        beginLayer(entry.layerId);
+        switch (index->subtype()) {
+        case 0:
+            reportError(__LINE__);
+            break;
+        case kOctreeIndex:
+            walkItems(*query, entry.indexId, planeCount, planes, materials);
+            break;
+        default:
+            break;
+        }
+        endLayer();
+    }
+    world.deleteIndexContext(entry.indexId, indexContextId);
+    closeRendererContext(world, entry.rendererId, rendererContextId);
+}
+
+void CRyRenderingDeviceContextPicker::walkItems(IRyIndexContextInterfaceOctree& query, int indexId,
+                                                unsigned planeCount, const CRyVector4d planes[],
+                                                IRyRendererContextInterfaceMaterialDefs* materials)
+{
+    std::intptr_t item = 0;
+    double minimum[3];
+    double size[3];
+    CRyVector4d nodePlanes[MAX_NODE_PLANES];
+    while (query.next(&item, minimum, size) == 0) {
+        unsigned nodePlaneCount = 0;
+        int keepCount = 0;
+        if (query.getActivePlanes(MAX_NODE_PLANES, &nodePlaneCount, &keepCount, nodePlanes) != 0) {
+            // Without the node's planes every pick plane may still cut.
+            nodePlaneCount = planeCount < MAX_NODE_PLANES ? planeCount : static_cast<unsigned>(MAX_NODE_PLANES);
+            for (unsigned k = 0; k < nodePlaneCount; ++k) {
+                nodePlanes[k] = planes[k];
+            }
+        }
+        // The layers keep their datasets in the index as the items' values.
+        pickItem(indexId, reinterpret_cast<BRyDataset*>(item), minimum, size, nodePlaneCount, nodePlanes,
+                 materials);
+    }
+}
+
+void CRyRenderingDeviceContextPicker::closeRendererContext(CRyWorld& world, int rendererId, int contextId)
+{
+    BRyRenderer* renderer = world.findRenderer(rendererId);
+    if (renderer != nullptr && renderer->subtype() == kPresentationRenderer) {
+        BRyRendererContext* context = world.findRendererContext(rendererId, contextId);
+        IRyRendererContextInterfacePresentation* presentation =
+            context != nullptr
+                ? IRyRendererContextInterfacePresentation::cast(
+                      crt(), context->getInterface(IRyRendererContextInterfacePresentation::INTERFACE_ID))
+                : nullptr;
+        if (presentation != nullptr) {
+            presentation->unbind();
+        } else {
+            reportError(__LINE__);
+        }
+    }
+    world.deleteRendererContext(rendererId, contextId);
 }
 
 void CRyRenderingDeviceContextPicker::setProjectionType(int projectionType)

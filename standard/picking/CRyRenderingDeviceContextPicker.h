@@ -3,17 +3,20 @@
 #include "BRyRenderingDeviceContext.h"
 #include "CRyAutoVector.h"
 #include "CRyVector4d.h"
+#include "IRyRenderingLayerContainer.h"
 #include "IRyRenderingInterfacePicker.h"
 #include "standard/picking/CRyGeometryClipper.h"
 #include "standard/picking/CRyGeometryClipperSinkPicker.h"
 #include "standard/picking/CRyRenderingInterfacePicker.h"
 #include "standard/picking/CRyRenderingInterfaceStd3d.h"
+#include "standard/picking/CRyRenderingInterfaceView3d.h"
 
 #include <cstdint>
 
 class BRyDataset;
 class BRyRuntime;
-class IRyRenderingLayerContainer;
+class CRyWorld;
+class IRyIndexContextInterfaceOctree;
 class IRyRendererContextInterfaceMaterialDefs;
 
 namespace RenderingDevicePicker {
@@ -36,6 +39,9 @@ public:
     enum {
         // Room for the pick planes and the clipping planes of one item.
         MAX_ACTIVE_PLANES = 16,
+        // The pick planes an index walk can still report at a node: every
+        // plane that takes part in the walk.
+        MAX_NODE_PLANES = 12,
         PROJECTION_PERSPECTIVE = 1,
         PROJECTION_ORTHOGRAPHIC = 2
     };
@@ -46,8 +52,16 @@ public:
     // False when the host refused the head or the plane vector.
     bool isValid() const;
 
-    // 5 the picker interface; anything else null, without a report.
+    // 2 the window interface, 5 the picker interface; anything else null,
+    // without a report.
     IRyRenderingInterface* getInterface(int interfaceType) override;
+
+    // A pick: every layer of the render list, in order, through a fresh
+    // index context queried with the pick planes and a fresh renderer
+    // context bound to the entry's presentation and state block. A layer
+    // whose index, renderer or contexts cannot be had is skipped with an
+    // error report.
+    void pickLayers(int planeCount, const CRyVector4d planes[], IRyRenderingLayerContainer* renderList);
 
     // Camera values for the drawing interface.
     void setProjectionType(int projectionType);
@@ -98,6 +112,11 @@ private:
 
     IRyCRT* crt() const;
     void reportError(int line) const;
+    void pickLayer(CRyWorld& world, const layerentry_t& entry, unsigned planeCount, const CRyVector4d planes[]);
+    void walkItems(IRyIndexContextInterfaceOctree& query, int indexId, unsigned planeCount,
+                   const CRyVector4d planes[], IRyRendererContextInterfaceMaterialDefs* materials);
+    // Unbinds a presentation renderer's context, then deletes it.
+    void closeRendererContext(CRyWorld& world, int rendererId, int contextId);
     // Rewrites the active planes for points relative to the current origin.
     void updateRelativePlanes();
 
@@ -107,6 +126,7 @@ private:
     CRyGeometryClipper m_clipper;
     CRyRenderingInterfaceStd3d m_drawing;
     CRyRenderingInterfacePicker m_picker;
+    CRyRenderingInterfaceView3d m_window;
 
     CRyAutoVector<CRyVector4d> m_dynamicPlanes;
     std::int32_t m_activePlaneCount = -1;

@@ -3,5 +3,6 @@
 qvet_add_test(picking_tests
   SOURCES
     picking/PickRecorder.cpp
+    picking/PickingDeviceTest.cpp
     picking/PickingDrawingTest.cpp
   LIBS qvet_internal qvet_test_support)
