@@ -7,7 +7,9 @@
 #include "IRyIndexInterfaceOctree.h"
 #include "KorvelLayerFixture.h"
 #include "structural/CRyDatasetKorvelObject.h"
+#include "tests/support/RecordingStd3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -426,4 +428,52 @@ TEST_F(KorvelLayerTest, ObjectsAndIndexesLeftAtShutDownGoWithTheLayer)
     int compiled = makeBoxObject({0, 9, 0}, {1, 10, 1});
     ASSERT_EQ(0, korvel->compileObject(compiled));
     // The tear-down shuts down with all of it in place and expects no leak.
+}
+
+TEST_F(KorvelLayerTest, AWalkOfTheIndexDrawsFarObjectsAtTheirWorldPlaceRelativeToTheirOrigin)
+{
+    const double far = 9.5e6;
+    const int indexId = makeIndex();
+    const int a = makeBoxObject({far, -far, 100}, {far + 0.25, -far + 0.5, 100.125});
+    const int b = makeBoxObject({far + 3000, -far, 100}, {far + 3001, -far + 1, 101});
+    ASSERT_EQ(0, korvel->addKorvelObject(a, indexId));
+    ASSERT_EQ(0, korvel->addKorvelObject(b, indexId));
+    ASSERT_EQ(0, korvel->setMaterialID(b, 6));
+
+    int contextId = 0;
+    ASSERT_EQ(0, world->createIndexContext(indexId, &contextId));
+    BRyIndexContext* context = world->findIndexContext(indexId, contextId);
+    ASSERT_NE(nullptr, context);
+    IRyIndexContextInterfaceOctree* walk = IRyIndexContextInterfaceOctree::cast(host.services(), context->getInterface(1));
+    ASSERT_NE(nullptr, walk);
+    ASSERT_EQ(0, walk->setQuery(0, 0, nullptr));
+
+    std::intptr_t item = 0;
+    double minimum[3], size[3];
+    std::vector<int> walkedIds;
+    while (walk->next(&item, minimum, size) == 0) {
+        BRyDataset* dataset = reinterpret_cast<BRyDataset*>(item);
+        walkedIds.push_back(dataset->itemId());
+        qvettest::RecordingStd3d drawing;
+        ASSERT_EQ(0, dataset->drawEdges(&drawing, 1, 0));
+        ASSERT_EQ(0, dataset->draw(&drawing));
+        const auto meshes = drawing.callsOf(qvettest::Std3dOperation::DrawMesh);
+        ASSERT_EQ(1u, meshes.size());
+        EXPECT_EQ(36, meshes[0]->indexCount);
+        EXPECT_EQ(dataset->itemId() == b ? 6 : 0, dataset->materialId());
+        // Every drawn vertex, put back into world coordinates, lies on the box
+        // the index holds.
+        for (const auto& vertex : meshes[0]->points) {
+            for (int axis = 0; axis < 3; ++axis) {
+                const double world = meshes[0]->origin[axis] + vertex[axis];
+                const bool onLow = std::fabs(world - minimum[axis]) < 1e-6;
+                const bool onHigh = std::fabs(world - (minimum[axis] + size[axis])) < 1e-6;
+                EXPECT_TRUE(onLow || onHigh) << "axis " << axis << " at " << world;
+                EXPECT_LT(std::fabs(vertex[axis]), 3001.0f);
+            }
+        }
+    }
+    std::sort(walkedIds.begin(), walkedIds.end());
+    EXPECT_EQ((std::vector<int>{a, b}), walkedIds);
+    EXPECT_EQ(0, world->deleteIndexContext(indexId, contextId));
 }
