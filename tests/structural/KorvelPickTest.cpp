@@ -1,0 +1,168 @@
+// Picks through the picking device on structural-objects layers: the
+// device's window interface takes a render list with the layer's indexes,
+// and what lies in the pick volume reaches the host's callbacks in world
+// coordinates.
+#include "BRyRenderingDeviceContext.h"
+#include "CRyAutoVector.h"
+#include "IRyRenderingInterfacePicker.h"
+#include "IRyRenderingInterfaceWindow.h"
+#include "KorvelLayerFixture.h"
+#include "standard/scene/CRyRenderingPolicyLayerContainer.h"
+#include "tests/standard/picking/PickRecorder.h"
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+using qvettest::PickEvent;
+
+namespace {
+
+const int kPickingDevice = 3;
+
+// The box from low to high on every axis as six pick planes.
+std::vector<CRyVector4d> pickBox(const Point3& low, const Point3& high)
+{
+    return {{1, 0, 0, -low[0]}, {-1, 0, 0, high[0]}, {0, 1, 0, -low[1]},
+            {0, -1, 0, high[1]}, {0, 0, 1, -low[2]}, {0, 0, -1, high[2]}};
+}
+
+} // namespace
+
+class KorvelPickTest : public KorvelLayerTest {
+protected:
+    void SetUp() override
+    {
+        KorvelLayerTest::SetUp();
+        ASSERT_EQ(0, world->createRenderingDevice(kPickingDevice, &deviceId, __FILE__, __LINE__));
+        ASSERT_EQ(0, world->createRenderingDeviceContext(deviceId, &contextId, __FILE__, __LINE__));
+        BRyRenderingDeviceContext* context = world->findRenderingDeviceContext(deviceId, contextId);
+        ASSERT_NE(nullptr, context);
+        window = IRyRenderingInterfaceWindow::cast(host.services(), context->getInterface(2));
+        IRyRenderingInterfacePicker* picker =
+            IRyRenderingInterfacePicker::cast(host.services(), context->getInterface(5));
+        ASSERT_NE(nullptr, window);
+        ASSERT_NE(nullptr, picker);
+        recorder.install(picker);
+
+        indexId = makeIndex();
+        const std::uint32_t colour = 0xff0000ffu;
+        ASSERT_EQ(0, korvel->createPresentation(&presentationId, __FILE__, __LINE__));
+        ASSERT_EQ(0, korvel->createMaterial(&materialId, 0, 0));
+        ASSERT_EQ(0, korvel->setMaterialColor(presentationId, materialId, 0, &colour));
+        host.clearPrinted();
+    }
+
+    void TearDown() override
+    {
+        if (world != nullptr) {
+            EXPECT_EQ(0, world->deleteRenderingDeviceContext(deviceId, contextId));
+            EXPECT_EQ(0, world->deleteRenderingDevice(deviceId));
+        }
+        KorvelLayerTest::TearDown();
+    }
+
+    int placeBox(const Point3& low, const Point3& high)
+    {
+        const int id = makeBoxObject(low, high);
+        EXPECT_EQ(0, korvel->setMaterialID(id, materialId));
+        EXPECT_EQ(0, korvel->addKorvelObject(id, indexId));
+        return id;
+    }
+
+    void pick(const std::vector<CRyVector4d>& planes)
+    {
+        CRyRenderingPolicyLayerContainer list(host.services(), 0);
+        list.addLayer(layerId, indexId, layer->rendererId(), presentationId, 0);
+        EXPECT_EQ(0, window->renderLayers(static_cast<int>(planes.size()), planes.data(), &list));
+    }
+
+    std::vector<const PickEvent*> trianglesOf(int itemId) const
+    {
+        std::vector<const PickEvent*> out;
+        for (const PickEvent* event : recorder.eventsOfItem(itemId)) {
+            if (event->kind == PickEvent::Triangle) {
+                out.push_back(event);
+            }
+        }
+        return out;
+    }
+
+    int deviceId = 0;
+    int contextId = 0;
+    int indexId = 0;
+    int presentationId = 0;
+    int materialId = 0;
+    IRyRenderingInterfaceWindow* window = nullptr;
+    qvettest::PickRecorder recorder;
+};
+
+TEST_F(KorvelPickTest, MembersInsideAcrossAndOutsideThePickVolume)
+{
+    const int inside = placeBox({2, 2, 2}, {3, 3, 3});
+    const int across = placeBox({9, 4, 4}, {11, 5, 5});
+    const int outside = placeBox({20, 20, 20}, {21, 21, 21});
+    pick(pickBox({0, 0, 0}, {10, 10, 10}));
+
+    // Every face of the inner box arrives whole and uncut.
+    EXPECT_EQ(12u, trianglesOf(inside).size());
+    for (const PickEvent* triangle : trianglesOf(inside)) {
+        EXPECT_EQ((std::vector<int>{0, 0, 0}), triangle->flags);
+        EXPECT_EQ(layerId, triangle->layerId);
+    }
+    const std::vector<const PickEvent*> done = recorder.eventsOf(PickEvent::NodeDone);
+    std::set<int> doneItems;
+    for (const PickEvent* event : done) {
+        doneItems.insert(event->itemId);
+        if (event->itemId == inside) {
+            EXPECT_EQ((std::vector<int>{1, 0}), event->flags);
+        }
+        if (event->itemId == across) {
+            EXPECT_EQ((std::vector<int>{1, 1}), event->flags);
+        }
+    }
+    EXPECT_EQ((std::set<int>{inside, across}), doneItems);
+
+    // The straddling box is cut at x = 10: nothing beyond it, and some
+    // points made on the plane.
+    bool cut = false;
+    ASSERT_FALSE(trianglesOf(across).empty());
+    for (const PickEvent* triangle : trianglesOf(across)) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_LE(triangle->points[k][0], 10.0 + 1e-9);
+            cut = cut || triangle->flags[k] == 1;
+        }
+    }
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(recorder.eventsOfItem(outside).empty());
+}
+
+TEST_F(KorvelPickTest, AFarMemberIsPickedAtItsWorldPlace)
+{
+    const double far = 7.25e6;
+    const int member = placeBox({far, far, 10}, {far + 0.5, far + 0.25, 10.125});
+    pick(pickBox({far - 1, far - 1, 0}, {far + 1, far + 1, 20}));
+
+    const std::vector<const PickEvent*> triangles = trianglesOf(member);
+    ASSERT_EQ(12u, triangles.size());
+    for (const PickEvent* triangle : triangles) {
+        for (const auto& point : triangle->points) {
+            EXPECT_TRUE(std::fabs(point[0] - far) < 1e-6 || std::fabs(point[0] - (far + 0.5)) < 1e-6) << point[0];
+            EXPECT_TRUE(std::fabs(point[1] - far) < 1e-6 || std::fabs(point[1] - (far + 0.25)) < 1e-6) << point[1];
+            EXPECT_TRUE(std::fabs(point[2] - 10) < 1e-6 || std::fabs(point[2] - 10.125) < 1e-6) << point[2];
+        }
+    }
+}
+
+TEST_F(KorvelPickTest, ADetachedOrDeletedMemberIsNoLongerPicked)
+{
+    const int detached = placeBox({1, 1, 1}, {2, 2, 2});
+    const int deleted = placeBox({4, 4, 4}, {5, 5, 5});
+    const int kept = placeBox({7, 7, 7}, {8, 8, 8});
+    ASSERT_EQ(0, korvel->detachKorvelObject(detached, indexId));
+    ASSERT_EQ(0, korvel->deleteObject(deleted));
+    pick(pickBox({0, 0, 0}, {10, 10, 10}));
+    EXPECT_TRUE(recorder.eventsOfItem(detached).empty());
+    EXPECT_TRUE(recorder.eventsOfItem(deleted).empty());
+    EXPECT_EQ(12u, trianglesOf(kept).size());
+}
