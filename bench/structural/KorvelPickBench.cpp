@@ -1,0 +1,181 @@
+// One pick with a small pick volume over a structural-objects layer of 10^4
+// and 10^5 members (boxes of 12 triangles on a grid, far from the world
+// origin as a site model lies), through the picking device. The volume
+// touches the same members whatever the layer's size, so the pick's time
+// should stay with what it touches plus the octree's descent.
+#include "BRyLayer.h"
+#include "BRyLibrary.h"
+#include "BRyRenderingDeviceContext.h"
+#include "IRyLayerInterfaceKorvelObjects.h"
+#include "IRyRenderingInterfacePicker.h"
+#include "IRyRenderingInterfaceWindow.h"
+#include "core/CRyWorld.h"
+#include "core/QvetExports.h"
+#include "host/ReferenceHost.h"
+#include "standard/scene/CRyRenderingPolicyLayerContainer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+const double kSpacing = 10.0;
+const double kSiteOrigin = 4.0e6;
+
+struct PickCounts {
+    long tested = 0;
+    long triangles = 0;
+};
+
+int countTest(int, int, int, int, int, int, std::intptr_t tag, double, double, double, double, double, double, int)
+{
+    ++reinterpret_cast<PickCounts*>(tag)->tested;
+    return 0;
+}
+
+int countTriangle(int, int, int, int, int, std::intptr_t tag, double, double, double, int, double, double, double,
+                  int, double, double, double, int)
+{
+    ++reinterpret_cast<PickCounts*>(tag)->triangles;
+    return 0;
+}
+
+// A unit box as indexed arrays: 8 vertices, 6 face normals, 24 corners of
+// (normal, vertex), 12 triangles.
+struct BoxArrays {
+    float normals[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    std::uint16_t corners[24][2];
+    std::uint16_t triangles[12][3];
+
+    BoxArrays()
+    {
+        // Corner i of the box takes the high end on the axes whose bit is set.
+        const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+        for (int f = 0; f < 6; ++f) {
+            for (int k = 0; k < 4; ++k) {
+                corners[4 * f + k][0] = static_cast<std::uint16_t>(f);
+                corners[4 * f + k][1] = static_cast<std::uint16_t>(faces[f][k]);
+            }
+            const std::uint16_t c = static_cast<std::uint16_t>(4 * f);
+            triangles[2 * f][0] = c;
+            triangles[2 * f][1] = static_cast<std::uint16_t>(c + 1);
+            triangles[2 * f][2] = static_cast<std::uint16_t>(c + 2);
+            triangles[2 * f + 1][0] = c;
+            triangles[2 * f + 1][1] = static_cast<std::uint16_t>(c + 2);
+            triangles[2 * f + 1][2] = static_cast<std::uint16_t>(c + 3);
+        }
+    }
+};
+
+class KorvelPickScene {
+public:
+    explicit KorvelPickScene(int count)
+    {
+        m_host.setEcho(false);
+        m_library = initializeQvet(m_host.services(), m_host.tables());
+        m_world = m_library->createWorld(&m_worldId, __FILE__, __LINE__);
+        m_world->createLayer(BRyLayer::TYPE_STRUCTURAL_OBJECTS, &m_layerId, __FILE__, __LINE__);
+        BRyLayer* layer = m_world->findLayer(m_layerId);
+        IRyLayerInterfaceKorvelObjects* korvel = IRyLayerInterfaceKorvelObjects::cast(
+            m_host.services(), layer->getInterface(IRyLayerInterfaceKorvelObjects::INTERFACE_ID));
+        korvel->createIndex(&m_indexId);
+        layer->getIndex(0, &m_indexId, &m_rendererId);
+        int material = 0;
+        const std::uint32_t colour = 0xffffffffu;
+        korvel->createPresentation(&m_presentationId, __FILE__, __LINE__);
+        korvel->createMaterial(&material, 0, 0);
+        korvel->setMaterialColor(m_presentationId, material, 0, &colour);
+
+        const BoxArrays box;
+        const int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(count))));
+        for (int i = 0; i < count; ++i) {
+            const double x = kSiteOrigin + (i % side) * kSpacing;
+            const double y = kSiteOrigin + (i / side % side) * kSpacing;
+            const double z = (i / (side * side)) * kSpacing;
+            double vertices[8][3];
+            for (int v = 0; v < 8; ++v) {
+                vertices[v][0] = x + ((v & 1) ? 1.0 : 0.0);
+                vertices[v][1] = y + ((v & 2) ? 1.0 : 0.0);
+                vertices[v][2] = z + ((v & 4) ? 1.0 : 0.0);
+            }
+            int member = 0;
+            korvel->createObject(&member);
+            korvel->createCompiledObject(member, 8, vertices, 6, box.normals, 0, nullptr, 0, nullptr, 0, nullptr, 24,
+                                         box.corners, 12, box.triangles);
+            korvel->setMaterialID(member, material);
+            korvel->addKorvelObject(member, m_indexId);
+        }
+        // A cube of 2.5 spacings in the middle of the grid.
+        const double lo = (side / 2) * kSpacing - 2.0;
+        const double hi = lo + 2.5 * kSpacing;
+        const double xy = kSiteOrigin;
+        m_planes = {{1, 0, 0, -(xy + lo)}, {-1, 0, 0, xy + hi}, {0, 1, 0, -(xy + lo)},
+                    {0, -1, 0, xy + hi},   {0, 0, 1, -lo},       {0, 0, -1, hi}};
+
+        m_world->createRenderingDevice(3, &m_deviceId, __FILE__, __LINE__);
+        m_world->createRenderingDeviceContext(m_deviceId, &m_contextId, __FILE__, __LINE__);
+        BRyRenderingDeviceContext* context = m_world->findRenderingDeviceContext(m_deviceId, m_contextId);
+        m_window = IRyRenderingInterfaceWindow::cast(m_host.services(), context->getInterface(2));
+        IRyRenderingInterfacePicker* picker =
+            IRyRenderingInterfacePicker::cast(m_host.services(), context->getInterface(5));
+        picker->setTag(reinterpret_cast<std::intptr_t>(&m_counts));
+        picker->setNodeCallback(&countTest);
+        picker->setTriangleCallback(&countTriangle);
+    }
+
+    ~KorvelPickScene()
+    {
+        m_world->deleteRenderingDeviceContext(m_deviceId, m_contextId);
+        m_world->deleteRenderingDevice(m_deviceId);
+        shutdownQvet(m_library);
+    }
+
+    KorvelPickScene(const KorvelPickScene&) = delete;
+    KorvelPickScene& operator=(const KorvelPickScene&) = delete;
+
+    void pick()
+    {
+        CRyRenderingPolicyLayerContainer list(m_host.services(), 0);
+        list.addLayer(m_layerId, m_indexId, m_rendererId, m_presentationId, 0);
+        m_window->renderLayers(static_cast<int>(m_planes.size()), m_planes.data(), &list);
+    }
+
+    PickCounts& counts() { return m_counts; }
+
+private:
+    qvethost::ReferenceHost m_host;
+    BRyLibrary* m_library = nullptr;
+    CRyWorld* m_world = nullptr;
+    int m_worldId = 0;
+    int m_layerId = 0;
+    int m_indexId = 0;
+    int m_rendererId = 0;
+    int m_presentationId = 0;
+    int m_deviceId = 0;
+    int m_contextId = 0;
+    IRyRenderingInterfaceWindow* m_window = nullptr;
+    std::vector<CRyVector4d> m_planes;
+    PickCounts m_counts;
+};
+
+void BM_KorvelPickSmallVolume(benchmark::State& state)
+{
+    KorvelPickScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        scene.counts() = PickCounts();
+        scene.pick();
+        benchmark::DoNotOptimize(scene.counts().triangles);
+    }
+    if (scene.counts().triangles == 0) {
+        state.SkipWithError("the pick volume touched no member");
+    }
+    state.counters["members tested"] = static_cast<double>(scene.counts().tested);
+    state.counters["triangles"] = static_cast<double>(scene.counts().triangles);
+}
+
+} // namespace
+
+BENCHMARK(BM_KorvelPickSmallVolume)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
