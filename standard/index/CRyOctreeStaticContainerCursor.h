@@ -47,6 +47,18 @@ public:
         return 0;
     }
 
+    // step and current in one: the next entry, null at the end. Within a
+    // block it is an index increment, which is what a walk does most.
+    CRyOctreeStaticContainer::Entry* stepEntry()
+    {
+        if (m_block != nullptr && m_index + 1 < m_block->count) {
+            ++m_index;
+            ++m_steps;
+            return &m_block->entries[m_index];
+        }
+        return step() == 0 ? &m_block->entries[m_index] : nullptr;
+    }
+
     CRyOctreeStaticContainer::Entry* current() const
     {
         if (m_block == nullptr || m_index < 0 || m_index >= m_block->count) {

@@ -29,32 +29,28 @@ int CRyOctreeStaticCursor::setPlanes(unsigned count, int keepCount, const CRyVec
     }
     m_planeCount = static_cast<std::int32_t>(kept);
     m_keepCount = keepCount;
+    if (m_nodeCursor != nullptr) {
+        m_nodeCursor->planesChanged();
+    }
     return 0;
 }
 
-int CRyOctreeStaticCursor::next(const CRyOctreeStaticContainer::Entry** entry)
+int CRyOctreeStaticCursor::start(const CRyOctreeStaticContainer::Entry** entry)
 {
-    if (m_nodeCursor == nullptr) {
-        if (m_tree == nullptr || m_tree->root() == nullptr) {
-            return 1;
-        }
-        CRyOctreeStaticNodeCursor* nodeCursor = ryPlacementNew<CRyOctreeStaticNodeCursor>(
-            CRyOctreeStatic::crt(), CRyOctreeStatic::pool(), __FILE__, __LINE__, this);
-        if (nodeCursor == nullptr) {
-            return 1;
-        }
-        if (nodeCursor->begin(m_tree->root(), m_tree->origin(), m_tree->size(), m_planeCount, m_keepCount) != 0) {
-            ryPlacementDelete(CRyOctreeStatic::crt(), nodeCursor, CRyOctreeStatic::pool(), __FILE__, __LINE__);
-            return 1;
-        }
-        m_nodeCursor = nodeCursor;
-    }
-    CRyOctreeStaticContainer::Entry* found = nullptr;
-    if (m_nodeCursor->next(&found, m_keepCount) != 0) {
+    if (m_tree == nullptr || m_tree->root() == nullptr) {
         return 1;
     }
-    *entry = found;
-    return 0;
+    CRyOctreeStaticNodeCursor* nodeCursor = ryPlacementNew<CRyOctreeStaticNodeCursor>(
+        CRyOctreeStatic::crt(), CRyOctreeStatic::pool(), __FILE__, __LINE__, this);
+    if (nodeCursor == nullptr) {
+        return 1;
+    }
+    if (nodeCursor->begin(m_tree->root(), m_tree->origin(), m_tree->size(), m_planeCount, m_keepCount) != 0) {
+        ryPlacementDelete(CRyOctreeStatic::crt(), nodeCursor, CRyOctreeStatic::pool(), __FILE__, __LINE__);
+        return 1;
+    }
+    m_nodeCursor = nodeCursor;
+    return next(entry);
 }
 
 int CRyOctreeStaticCursor::getActivePlanes(unsigned maximum, unsigned* count, int* keepCount, CRyVector4d planes[]) const

@@ -2,12 +2,12 @@
 
 #include "CRyVector4d.h"
 #include "standard/index/CRyOctreeStaticContainer.h"
+#include "standard/index/CRyOctreeStaticNodeCursor.h"
 #include "standard/index/IRyOctreeCursor.h"
 
 #include <cstdint>
 
 class CRyOctreeStatic;
-class CRyOctreeStaticNodeCursor;
 
 // A walk over a tree that yields, depth first (a node's own items, then its
 // children in octant order), every item whose box is not wholly on the
@@ -34,7 +34,19 @@ public:
 
     // 0 and the next entry (valid until the tree changes); 1 at the end, at
     // once for a tree without root or when the walk cannot be allocated.
-    int next(const CRyOctreeStaticContainer::Entry** entry);
+    // Inline: a walk calls it once per item.
+    int next(const CRyOctreeStaticContainer::Entry** entry)
+    {
+        if (m_nodeCursor == nullptr) {
+            return start(entry);
+        }
+        CRyOctreeStaticContainer::Entry* found = nullptr;
+        if (m_nodeCursor->next(&found, m_keepCount) != 0) {
+            return 1;
+        }
+        *entry = found;
+        return 0;
+    }
 
     // The planes still active at the node of the entry next gave last, at
     // most maximum, in their order. 1 with count and keep count 0 before the
@@ -50,6 +62,9 @@ public:
 
 private:
     friend class CRyOctreeStatic;
+
+    // The first next: makes the node walk and takes its first entry.
+    int start(const CRyOctreeStaticContainer::Entry** entry);
 
     CRyOctreeStatic* m_tree;
     CRyOctreeStaticNodeCursor* m_nodeCursor;

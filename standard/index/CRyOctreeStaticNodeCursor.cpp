@@ -9,7 +9,14 @@
 #include <cmath>
 
 CRyOctreeStaticNodeCursor::CRyOctreeStaticNodeCursor(const CRyOctreeStaticCursor* owner)
-    : m_owner(owner), m_centre{ 0.0, 0.0, 0.0 }, m_half(0.0), m_entries(nullptr), m_top(0), m_capacity(0)
+    : m_owner(owner),
+      m_centre{ 0.0, 0.0, 0.0 },
+      m_half(0.0),
+      m_entries(nullptr),
+      m_top(0),
+      m_capacity(0),
+      m_testCount(0),
+      m_testsReady(false)
 {
 }
 
@@ -50,6 +57,7 @@ int CRyOctreeStaticNodeCursor::begin(CRyOctreeStaticNode* root, const double ori
     first.nextOctant = 0;
     m_entries[m_top++] = first;
     m_containerCursor.open(&root->container);
+    m_testsReady = false;
     return 0;
 }
 
@@ -71,22 +79,21 @@ bool CRyOctreeStaticNodeCursor::classify(const double centre[3], double half, co
     return false;
 }
 
-bool CRyOctreeStaticNodeCursor::isOutside(const CRyOctreeStaticContainer::Entry& entry, const StackEntry& list) const
+void CRyOctreeStaticNodeCursor::loadTests(const StackEntry& list)
 {
-    const double hx = entry.size[0] / 2;
-    const double hy = entry.size[1] / 2;
-    const double hz = entry.size[2] / 2;
-    const double cx = entry.minimum[0] + hx;
-    const double cy = entry.minimum[1] + hy;
-    const double cz = entry.minimum[2] + hz;
     for (int j = 0; j < list.planeCount; ++j) {
         const CRyVector4d& plane = m_owner->planeAt(list.planes[j]);
-        const double reach = std::fabs(plane.a) * hx + std::fabs(plane.b) * hy + std::fabs(plane.c) * hz;
-        if (reach + (plane.a * cx + plane.b * cy + plane.c * cz + plane.d) < 0) {
-            return true;
-        }
+        PlaneTest& test = m_tests[j];
+        test.a = plane.a;
+        test.b = plane.b;
+        test.c = plane.c;
+        test.d = plane.d;
+        test.absA = std::fabs(plane.a);
+        test.absB = std::fabs(plane.b);
+        test.absC = std::fabs(plane.c);
     }
-    return false;
+    m_testCount = list.planeCount;
+    m_testsReady = true;
 }
 
 bool CRyOctreeStaticNodeCursor::push(const StackEntry& entry)
@@ -107,15 +114,21 @@ bool CRyOctreeStaticNodeCursor::push(const StackEntry& entry)
     return true;
 }
 
-int CRyOctreeStaticNodeCursor::next(CRyOctreeStaticContainer::Entry** entry, int keepCount)
+int CRyOctreeStaticNodeCursor::walk(CRyOctreeStaticContainer::Entry** entry, int keepCount)
 {
     while (m_top > 0) {
         StackEntry& top = m_entries[m_top - 1];
-        while (m_containerCursor.step() == 0) {
-            CRyOctreeStaticContainer::Entry* candidate = m_containerCursor.current();
-            if (!isOutside(*candidate, top)) {
-                *entry = candidate;
-                return 0;
+        // A node whose entries are done (its container cursor closed) goes
+        // on to its octants without loading tests.
+        if (m_containerCursor.isOpen()) {
+            if (!m_testsReady) {
+                loadTests(top);
+            }
+            while (CRyOctreeStaticContainer::Entry* candidate = m_containerCursor.stepEntry()) {
+                if (m_testCount == 0 || !isOutside(*candidate)) {
+                    *entry = candidate;
+                    return 0;
+                }
             }
         }
 
@@ -149,6 +162,7 @@ int CRyOctreeStaticNodeCursor::next(CRyOctreeStaticContainer::Entry** entry, int
             }
             m_half = childHalf;
             m_containerCursor.open(&child->container);
+            m_testsReady = false;
             descended = true;
         }
         if (descended) {
@@ -173,4 +187,5 @@ void CRyOctreeStaticNodeCursor::abandon()
 {
     m_top = 0;
     m_containerCursor.close();
+    m_testsReady = false;
 }
