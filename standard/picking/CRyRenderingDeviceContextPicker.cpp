@@ -134,8 +134,8 @@ void CRyRenderingDeviceContextPicker::pickLayer(CRyWorld& world, const layerentr
         reportError(__LINE__);
         return;
     }
-    IRyIndexContextInterfaceOctree* query =
-        IRyIndexContextInterfaceOctree::cast(crt(), indexContext->getInterface(IRyIndexContextInterfaceOctree::INTERFACE_ID));
+    IRyIndexContextInterfaceOctree* query = IRyIndexContextInterfaceOctree::cast(
+        crt(), indexContext->getInterface(IRyIndexContextInterfaceOctree::INTERFACE_ID));
     if (query == nullptr) {
         reportError(__LINE__);
         world.deleteIndexContext(entry.indexId, indexContextId);
