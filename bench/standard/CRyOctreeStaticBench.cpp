@@ -282,6 +282,42 @@ void BM_IndexContextQuery(benchmark::State& state)
     reportKept(state, kept, count);
 }
 
+// What a query costs before it yields anything: a plane that leaves the
+// whole tree outside, so that only the walk's set-up and tear-down remain
+// (range 0: the tree's cursor; 1: an index context, made and deleted).
+void BM_QueryFixedCost(benchmark::State& state)
+{
+    const CRyVector4d nothing(1, 0, 0, -1e9);
+    const bool throughContext = state.range(0) != 0;
+    CRyOctreeStatic& built = tree(10000);
+    CRyIndexOctree& indexed = index(10000);
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        if (throughContext) {
+            CRyIndexContextOctree context(&indexed, 2, 1, 1);
+            IRyIndexContextInterfaceOctree* walk =
+                IRyIndexContextInterfaceOctree::cast(host().services(), context.getInterface(1));
+            walk->setQuery(1, 0, &nothing);
+            std::intptr_t item = 0;
+            double minimum[3];
+            double size[3];
+            while (walk->next(&item, minimum, size) == 0) {
+                ++kept;
+            }
+        } else {
+            CRyOctreeStaticCursor cursor(&built);
+            cursor.setPlanes(1, 0, &nothing);
+            const CRyOctreeStaticContainer::Entry* entry = nullptr;
+            while (cursor.next(&entry) == 0) {
+                ++kept;
+            }
+        }
+    }
+    if (kept != 0) {
+        state.SkipWithError("a plane beyond the scene kept boxes");
+    }
+}
+
 void BM_BruteForceScan(benchmark::State& state)
 {
     const std::size_t count = static_cast<std::size_t>(state.range(0));
@@ -329,5 +365,6 @@ void sizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_OctreeInsert)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OctreeQuery)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IndexContextQuery)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueryFixedCost)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VisitKeptOnly)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BruteForceScan)->Apply(sizes)->Unit(benchmark::kMicrosecond);

@@ -115,11 +115,17 @@ int CRyIndexContextOctree::next(std::intptr_t* item, double minimum[3], double s
         clearBox(minimum, size);
         return 1;
     }
-    *item = entry->item;
-    for (int axis = 0; axis < 3; ++axis) {
-        minimum[axis] = entry->minimum[axis];
-        size[axis] = entry->size[axis];
-    }
+    // Read before anything is written: the caller's arrays could alias the
+    // entry as far as the compiler knows, which would make it reload the
+    // entry after every store.
+    const CRyOctreeStaticContainer::Entry found = *entry;
+    *item = found.item;
+    minimum[0] = found.minimum[0];
+    minimum[1] = found.minimum[1];
+    minimum[2] = found.minimum[2];
+    size[0] = found.size[0];
+    size[1] = found.size[1];
+    size[2] = found.size[2];
     return 0;
 }
 
