@@ -64,8 +64,8 @@ public:
     CRyOctreeStaticContainerCursor& containerCursor() { return m_containerCursor; }
 
 private:
-    // next beyond the entries of a node without active planes: the tested
-    // entries, the descent and the climb.
+    // next once the current node's entries are done or its tests are out
+    // of date: loads the tests, descends into the octants and climbs back.
     int walk(CRyOctreeStaticContainer::Entry** entry, int keepCount);
 
     // True when the cube lies wholly outside a plane of list; otherwise
