@@ -1,62 +1,26 @@
 #pragma once
 
-#include "BRyLibraryExt.h"
-#include "BRyLibraryExtFactory.h"
-#include "CRyString.h"
-
-class CRyRuntime;
+#include "core/CRyLibraryExtFactoryOf.h"
+#include "core/CRyLibraryExtNamed.h"
 
 // The OpenGL rendering extension "OpenGL". It makes the OpenGL rendering
 // device (rendering-device type 1) and that device's contexts.
-class CRyLibraryExtOpenGL : public BRyLibraryExt {
+class CRyLibraryExtOpenGL : public CRyLibraryExtNamed {
 public:
     explicit CRyLibraryExtOpenGL(IRyCRT* crt);
 
-    // False when the host refused one of the two strings.
-    bool isValid() const;
-
-    CRyString* getName() override;
-    CRyString* getVendor() override;
-
-    BRyLayer* createLayer(int type, int id, int worldId) override;
-    BRyIndex* createIndex(int type, int id, int worldId) override;
-    BRyIndexContext* createIndexContext(int worldId, int parentId, int contextId) override;
-    BRyRenderer* createRenderer(int type, int id, int worldId) override;
-    BRyRendererContext* createRendererContext(int worldId, int parentId, int contextId) override;
-    BRyScene* createScene(int type, int id, int worldId) override;
-    BRySceneContext* createSceneContext(int worldId, int parentId, int contextId) override;
-    BRyInteractor* createInteractor(int type, int id, int worldId) override;
     BRyRenderingDevice* createRenderingDevice(int type, int id, int worldId) override;
     BRyRenderingDeviceContext* createRenderingDeviceContext(int worldId, int parentId, int contextId) override;
-    BRyView* createView(int type, int id, int worldId) override;
-    BRyWindow* createWindow(int type, int id, int worldId) override;
-    BRyResourceManager* createResourceManager(int type, int id, int worldId) override;
 
-    int deleteLayer(BRyLayer* layer) override;
-    int deleteIndex(BRyIndex* index) override;
-    int deleteIndexContext(BRyIndexContext* context) override;
-    int deleteRenderer(BRyRenderer* renderer) override;
-    int deleteRendererContext(BRyRendererContext* context) override;
-    int deleteScene(BRyScene* scene) override;
-    int deleteSceneContext(BRySceneContext* context) override;
-    int deleteInteractor(BRyInteractor* interactor) override;
     int deleteRenderingDevice(BRyRenderingDevice* device) override;
     int deleteRenderingDeviceContext(BRyRenderingDeviceContext* context) override;
-    int deleteView(BRyView* view) override;
-    int deleteWindow(BRyWindow* window) override;
-    int deleteResourceManager(BRyResourceManager* manager) override;
 
     ~CRyLibraryExtOpenGL() override;
-
-private:
-    CRyString m_name;
-    CRyString m_vendor;
 };
 
-class CRyLibraryExtFactoryOpenGL : public BRyLibraryExtFactory {
+class CRyLibraryExtFactoryOpenGL : public CRyLibraryExtFactoryOf<CRyLibraryExtOpenGL> {
 public:
     ~CRyLibraryExtFactoryOpenGL() override;
-    void setRuntime(CRyRuntime* runtime) override;
     BRyLibraryExt* createExtension() override;
     void destroyExtension(BRyLibraryExt* extension) override;
 };

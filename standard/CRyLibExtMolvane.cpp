@@ -22,21 +22,19 @@
 
 namespace {
 
-CRyRuntime* g_runtime = nullptr;
-
 IRyCRT* hostServices()
 {
-    return g_runtime != nullptr ? g_runtime->crt() : nullptr;
+    return molvaneRuntime() != nullptr ? molvaneRuntime()->crt() : nullptr;
 }
 
 int hostPool()
 {
-    return g_runtime != nullptr ? g_runtime->pool() : 0;
+    return molvaneRuntime() != nullptr ? molvaneRuntime()->pool() : 0;
 }
 
 CRyWorld* findWorld(int worldId)
 {
-    return g_runtime != nullptr ? g_runtime->findWorld(worldId) : nullptr;
+    return molvaneRuntime() != nullptr ? molvaneRuntime()->findWorld(worldId) : nullptr;
 }
 
 void reportError(int line)
@@ -64,31 +62,15 @@ const int kOpenGLDevice = 2;
 
 CRyRuntime* molvaneRuntime()
 {
-    return g_runtime;
+    return CRyLibraryExtFactoryMolvane::runtime();
 }
 
 CRyLibraryExtMolvane::CRyLibraryExtMolvane(IRyCRT* crt)
-    : m_name(crt, "Molvane", __FILE__, __LINE__),
-      m_vendor(crt, "Halvo", __FILE__, __LINE__)
+    : CRyLibraryExtNamed(crt, "Molvane", "Halvo", __FILE__, __LINE__)
 {
 }
 
 CRyLibraryExtMolvane::~CRyLibraryExtMolvane() = default;
-
-bool CRyLibraryExtMolvane::isValid() const
-{
-    return m_name.isValid() && m_vendor.isValid();
-}
-
-CRyString* CRyLibraryExtMolvane::getName()
-{
-    return &m_name;
-}
-
-CRyString* CRyLibraryExtMolvane::getVendor()
-{
-    return &m_vendor;
-}
 
 // A subtype this extension does not make answers null without a report, so
 // that the library asks the next extension; only the rendering device and
@@ -100,7 +82,7 @@ BRyLayer* CRyLibraryExtMolvane::createLayer(int type, int id, int worldId)
 {
     switch (type) {
     case 8:
-        return ryPlacementNew<CRyLayerPoint>(hostServices(), hostPool(), __FILE__, __LINE__, g_runtime, id, worldId);
+        return ryPlacementNew<CRyLayerPoint>(hostServices(), hostPool(), __FILE__, __LINE__, molvaneRuntime(), id, worldId);
     case 2: // CRyLayerObjectLibrary: null until it is built
     case 3: // CRyLayerSymbolLibrary: null until it is built
     case 6: // CRyLayerPipe: null until it is built
@@ -138,13 +120,13 @@ BRyRenderer* CRyLibraryExtMolvane::createRenderer(int type, int id, int worldId)
     if (type != CRyRendererPresentation::SUBTYPE) {
         return nullptr;
     }
-    return ryPlacementNew<CRyRendererPresentation>(hostServices(), hostPool(), __FILE__, __LINE__, g_runtime, id,
+    return ryPlacementNew<CRyRendererPresentation>(hostServices(), hostPool(), __FILE__, __LINE__, molvaneRuntime(), id,
                                                    worldId);
 }
 
 BRyRendererContext* CRyLibraryExtMolvane::createRendererContext(int worldId, int parentId, int contextId)
 {
-    BRyWorld* world = g_runtime != nullptr ? g_runtime->findWorld(worldId) : nullptr;
+    BRyWorld* world = molvaneRuntime() != nullptr ? molvaneRuntime()->findWorld(worldId) : nullptr;
     BRyRenderer* parent = world != nullptr ? world->findRenderer(parentId) : nullptr;
     if (parent == nullptr || parent->subtype() != CRyRendererPresentation::SUBTYPE) {
         return nullptr;
@@ -190,7 +172,7 @@ BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(in
     }
     if (parent->subtype() == kPickingDevice) {
         return ryPlacementNew<RenderingDevicePicker::CRyRenderingDeviceContextPicker>(
-            hostServices(), hostPool(), __FILE__, __LINE__, g_runtime, contextId, parentId, worldId);
+            hostServices(), hostPool(), __FILE__, __LINE__, molvaneRuntime(), contextId, parentId, worldId);
     }
     if (parent->subtype() != kOpenGLDevice) {
         reportError(__LINE__);
@@ -210,7 +192,7 @@ BRyResourceManager* CRyLibraryExtMolvane::createResourceManager(int type, int id
     if (type != CRyResourceManagerExternal::SUBTYPE) {
         return nullptr;
     }
-    return ryPlacementNew<CRyResourceManagerExternal>(hostServices(), hostPool(), __FILE__, __LINE__, g_runtime, id,
+    return ryPlacementNew<CRyResourceManagerExternal>(hostServices(), hostPool(), __FILE__, __LINE__, molvaneRuntime(), id,
                                                       worldId);
 }
 
@@ -360,20 +342,14 @@ int CRyLibraryExtMolvane::deleteResourceManager(BRyResourceManager* manager)
 
 CRyLibraryExtFactoryMolvane::~CRyLibraryExtFactoryMolvane() = default;
 
-void CRyLibraryExtFactoryMolvane::setRuntime(CRyRuntime* runtime)
-{
-    g_runtime = runtime;
-}
-
 BRyLibraryExt* CRyLibraryExtFactoryMolvane::createExtension()
 {
-    IRyCRT* crt = hostServices();
-    return ryPlacementNew<CRyLibraryExtMolvane>(crt, hostPool(), __FILE__, __LINE__, crt);
+    return allocateExtension(__FILE__, __LINE__);
 }
 
 void CRyLibraryExtFactoryMolvane::destroyExtension(BRyLibraryExt* extension)
 {
-    ryPlacementDelete(hostServices(), extension, hostPool(), __FILE__, __LINE__);
+    releaseExtension(extension, __FILE__, __LINE__);
 }
 
 CRyLibraryExtFactoryMolvane* getLibraryExtFactoryMolvane()

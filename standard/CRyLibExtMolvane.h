@@ -1,24 +1,15 @@
 #pragma once
 
-#include "BRyLibraryExt.h"
-#include "BRyLibraryExtFactory.h"
-#include "CRyString.h"
-
-class CRyRuntime;
+#include "core/CRyLibraryExtFactoryOf.h"
+#include "core/CRyLibraryExtNamed.h"
 
 // The standard scene extension "Molvane". It makes every object kind and
 // context of the standard scene: layers, octree indexes, presentation
 // renderers, scenes, interactors, the picking device, views, windows and the
 // external resource manager.
-class CRyLibraryExtMolvane : public BRyLibraryExt {
+class CRyLibraryExtMolvane : public CRyLibraryExtNamed {
 public:
     explicit CRyLibraryExtMolvane(IRyCRT* crt);
-
-    // False when the host refused one of the two strings.
-    bool isValid() const;
-
-    CRyString* getName() override;
-    CRyString* getVendor() override;
 
     BRyLayer* createLayer(int type, int id, int worldId) override;
     BRyIndex* createIndex(int type, int id, int worldId) override;
@@ -49,16 +40,11 @@ public:
     int deleteResourceManager(BRyResourceManager* manager) override;
 
     ~CRyLibraryExtMolvane() override;
-
-private:
-    CRyString m_name;
-    CRyString m_vendor;
 };
 
-class CRyLibraryExtFactoryMolvane : public BRyLibraryExtFactory {
+class CRyLibraryExtFactoryMolvane : public CRyLibraryExtFactoryOf<CRyLibraryExtMolvane> {
 public:
     ~CRyLibraryExtFactoryMolvane() override;
-    void setRuntime(CRyRuntime* runtime) override;
     BRyLibraryExt* createExtension() override;
     void destroyExtension(BRyLibraryExt* extension) override;
 };

@@ -9,47 +9,29 @@
 
 namespace {
 
-CRyRuntime* g_runtime = nullptr;
-
 IRyCRT* hostServices()
 {
-    return g_runtime != nullptr ? g_runtime->crt() : nullptr;
+    return korvelRuntime() != nullptr ? korvelRuntime()->crt() : nullptr;
 }
 
 int hostPool()
 {
-    return g_runtime != nullptr ? g_runtime->pool() : 0;
+    return korvelRuntime() != nullptr ? korvelRuntime()->pool() : 0;
 }
 
 } // namespace
 
 CRyRuntime* korvelRuntime()
 {
-    return g_runtime;
+    return CRyLibraryExtFactoryKorvel::runtime();
 }
 
 CRyLibraryExtKorvel::CRyLibraryExtKorvel(IRyCRT* crt)
-    : m_name(crt, "Korvel", __FILE__, __LINE__),
-      m_vendor(crt, "R&D/Halvo ", __FILE__, __LINE__)
+    : CRyLibraryExtNamed(crt, "Korvel", "R&D/Halvo ", __FILE__, __LINE__)
 {
 }
 
 CRyLibraryExtKorvel::~CRyLibraryExtKorvel() = default;
-
-bool CRyLibraryExtKorvel::isValid() const
-{
-    return m_name.isValid() && m_vendor.isValid();
-}
-
-CRyString* CRyLibraryExtKorvel::getName()
-{
-    return &m_name;
-}
-
-CRyString* CRyLibraryExtKorvel::getVendor()
-{
-    return &m_vendor;
-}
 
 BRyLayer* CRyLibraryExtKorvel::createLayer(int type, int id, int worldId)
 {
@@ -66,19 +48,6 @@ BRyLayer* CRyLibraryExtKorvel::createLayer(int type, int id, int worldId)
     }
 }
 
-BRyIndex* CRyLibraryExtKorvel::createIndex(int, int, int) { return nullptr; }
-BRyIndexContext* CRyLibraryExtKorvel::createIndexContext(int, int, int) { return nullptr; }
-BRyRenderer* CRyLibraryExtKorvel::createRenderer(int, int, int) { return nullptr; }
-BRyRendererContext* CRyLibraryExtKorvel::createRendererContext(int, int, int) { return nullptr; }
-BRyScene* CRyLibraryExtKorvel::createScene(int, int, int) { return nullptr; }
-BRySceneContext* CRyLibraryExtKorvel::createSceneContext(int, int, int) { return nullptr; }
-BRyInteractor* CRyLibraryExtKorvel::createInteractor(int, int, int) { return nullptr; }
-BRyRenderingDevice* CRyLibraryExtKorvel::createRenderingDevice(int, int, int) { return nullptr; }
-BRyRenderingDeviceContext* CRyLibraryExtKorvel::createRenderingDeviceContext(int, int, int) { return nullptr; }
-BRyView* CRyLibraryExtKorvel::createView(int, int, int) { return nullptr; }
-BRyWindow* CRyLibraryExtKorvel::createWindow(int, int, int) { return nullptr; }
-BRyResourceManager* CRyLibraryExtKorvel::createResourceManager(int, int, int) { return nullptr; }
-
 int CRyLibraryExtKorvel::deleteLayer(BRyLayer* layer)
 {
     // Reinforcing-bar and bolt layers join this case with their classes;
@@ -93,35 +62,16 @@ int CRyLibraryExtKorvel::deleteLayer(BRyLayer* layer)
     return 1;
 }
 
-int CRyLibraryExtKorvel::deleteIndex(BRyIndex*) { return 1; }
-int CRyLibraryExtKorvel::deleteIndexContext(BRyIndexContext*) { return 1; }
-int CRyLibraryExtKorvel::deleteRenderer(BRyRenderer*) { return 1; }
-int CRyLibraryExtKorvel::deleteRendererContext(BRyRendererContext*) { return 1; }
-int CRyLibraryExtKorvel::deleteScene(BRyScene*) { return 1; }
-int CRyLibraryExtKorvel::deleteSceneContext(BRySceneContext*) { return 1; }
-int CRyLibraryExtKorvel::deleteInteractor(BRyInteractor*) { return 1; }
-int CRyLibraryExtKorvel::deleteRenderingDevice(BRyRenderingDevice*) { return 1; }
-int CRyLibraryExtKorvel::deleteRenderingDeviceContext(BRyRenderingDeviceContext*) { return 1; }
-int CRyLibraryExtKorvel::deleteView(BRyView*) { return 1; }
-int CRyLibraryExtKorvel::deleteWindow(BRyWindow*) { return 1; }
-int CRyLibraryExtKorvel::deleteResourceManager(BRyResourceManager*) { return 1; }
-
 CRyLibraryExtFactoryKorvel::~CRyLibraryExtFactoryKorvel() = default;
-
-void CRyLibraryExtFactoryKorvel::setRuntime(CRyRuntime* runtime)
-{
-    g_runtime = runtime;
-}
 
 BRyLibraryExt* CRyLibraryExtFactoryKorvel::createExtension()
 {
-    IRyCRT* crt = hostServices();
-    return ryPlacementNew<CRyLibraryExtKorvel>(crt, hostPool(), __FILE__, __LINE__, crt);
+    return allocateExtension(__FILE__, __LINE__);
 }
 
 void CRyLibraryExtFactoryKorvel::destroyExtension(BRyLibraryExt* extension)
 {
-    ryPlacementDelete(hostServices(), extension, hostPool(), __FILE__, __LINE__);
+    releaseExtension(extension, __FILE__, __LINE__);
 }
 
 CRyLibraryExtFactoryKorvel* getLibraryExtFactoryKorvel()
@@ -132,10 +82,10 @@ CRyLibraryExtFactoryKorvel* getLibraryExtFactoryKorvel()
 
 IRyRendererInterfacePresentation* findPresentationInterface(int worldId, int rendererId)
 {
-    if (g_runtime == nullptr) {
+    if (korvelRuntime() == nullptr) {
         return nullptr;
     }
-    CRyWorld* world = g_runtime->findWorld(worldId);
+    CRyWorld* world = korvelRuntime()->findWorld(worldId);
     if (world == nullptr) {
         return nullptr;
     }
