@@ -3,7 +3,7 @@
 #include "BRyLibraryExtFactory.h"
 #include "IRyCRT.h"
 #include "RyPlacement.h"
-#include "core/CRyRuntime.h"
+#include "core/CRyModuleHost.h"
 
 // The factory of a built-in extension. It keeps the runtime the library
 // hands it as the module-wide pointer through which all of that extension's
@@ -25,18 +25,15 @@ public:
 protected:
     static BRyLibraryExt* allocateExtension(const char* file, int line)
     {
-        IRyCRT* crt = crtOf(s_runtime);
-        return ryPlacementNew<Extension>(crt, poolOf(s_runtime), file, line, crt);
+        IRyCRT* crt = hostServices(s_runtime);
+        return ryPlacementNew<Extension>(crt, hostPool(s_runtime), file, line, crt);
     }
 
     static void releaseExtension(BRyLibraryExt* extension, const char* file, int line)
     {
-        ryPlacementDelete(crtOf(s_runtime), extension, poolOf(s_runtime), file, line);
+        ryPlacementDelete(hostServices(s_runtime), extension, hostPool(s_runtime), file, line);
     }
 
 private:
-    static IRyCRT* crtOf(const CRyRuntime* runtime) { return runtime != nullptr ? runtime->crt() : nullptr; }
-    static int poolOf(const CRyRuntime* runtime) { return runtime != nullptr ? runtime->pool() : 0; }
-
     inline static CRyRuntime* s_runtime = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "BRyView.h"
 #include "BRyWindow.h"
 #include "RyPlacement.h"
+#include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
 #include "core/CRyWorld.h"
 #include "standard/index/CRyIndexContextOctree.h"
@@ -22,24 +23,11 @@
 
 namespace {
 
-IRyCRT* hostServices()
-{
-    return molvaneRuntime() != nullptr ? molvaneRuntime()->crt() : nullptr;
-}
-
-int hostPool()
-{
-    return molvaneRuntime() != nullptr ? molvaneRuntime()->pool() : 0;
-}
-
-CRyWorld* findWorld(int worldId)
-{
-    return molvaneRuntime() != nullptr ? molvaneRuntime()->findWorld(worldId) : nullptr;
-}
+using MolvaneHost = CRyModuleHost<molvaneRuntime>;
 
 void reportError(int line)
 {
-    if (IRyCRT* crt = hostServices()) {
+    if (IRyCRT* crt = MolvaneHost::services()) {
         crt->error(__FILE__, line);
     }
 }
@@ -49,7 +37,7 @@ void reportError(int line)
 template <class T>
 int destroy(T* object, int line)
 {
-    ryPlacementDelete(hostServices(), object, 0, __FILE__, line);
+    ryPlacementDelete(MolvaneHost::services(), object, 0, __FILE__, line);
     return 0;
 }
 
@@ -82,7 +70,8 @@ BRyLayer* CRyLibraryExtMolvane::createLayer(int type, int id, int worldId)
 {
     switch (type) {
     case 8:
-        return ryPlacementNew<CRyLayerPoint>(hostServices(), hostPool(), __FILE__, __LINE__, molvaneRuntime(), id, worldId);
+        return ryPlacementNew<CRyLayerPoint>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
+                                             molvaneRuntime(), id, worldId);
     case 2: // CRyLayerObjectLibrary: null until it is built
     case 3: // CRyLayerSymbolLibrary: null until it is built
     case 6: // CRyLayerPipe: null until it is built
@@ -96,12 +85,12 @@ BRyIndex* CRyLibraryExtMolvane::createIndex(int type, int id, int worldId)
     if (type != CRyIndexOctree::SUBTYPE) {
         return nullptr;
     }
-    return ryPlacementNew<CRyIndexOctree>(hostServices(), hostPool(), __FILE__, __LINE__, id, worldId);
+    return ryPlacementNew<CRyIndexOctree>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__, id, worldId);
 }
 
 BRyIndexContext* CRyLibraryExtMolvane::createIndexContext(int worldId, int parentId, int contextId)
 {
-    CRyWorld* world = findWorld(worldId);
+    CRyWorld* world = MolvaneHost::findWorld(worldId);
     BRyIndex* parent = world != nullptr ? world->findIndex(parentId) : nullptr;
     if (parent == nullptr || parent->subtype() != CRyIndexOctree::SUBTYPE) {
         return nullptr;
@@ -111,7 +100,7 @@ BRyIndexContext* CRyLibraryExtMolvane::createIndexContext(int worldId, int paren
     if (index == nullptr) {
         return nullptr;
     }
-    return ryPlacementNew<CRyIndexContextOctree>(hostServices(), hostPool(), __FILE__, __LINE__, index, contextId,
+    return ryPlacementNew<CRyIndexContextOctree>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__, index, contextId,
                                                  parentId, worldId);
 }
 
@@ -120,13 +109,13 @@ BRyRenderer* CRyLibraryExtMolvane::createRenderer(int type, int id, int worldId)
     if (type != CRyRendererPresentation::SUBTYPE) {
         return nullptr;
     }
-    return ryPlacementNew<CRyRendererPresentation>(hostServices(), hostPool(), __FILE__, __LINE__, molvaneRuntime(), id,
-                                                   worldId);
+    return ryPlacementNew<CRyRendererPresentation>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
+                                                   molvaneRuntime(), id, worldId);
 }
 
 BRyRendererContext* CRyLibraryExtMolvane::createRendererContext(int worldId, int parentId, int contextId)
 {
-    BRyWorld* world = molvaneRuntime() != nullptr ? molvaneRuntime()->findWorld(worldId) : nullptr;
+    BRyWorld* world = MolvaneHost::findWorld(worldId);
     BRyRenderer* parent = world != nullptr ? world->findRenderer(parentId) : nullptr;
     if (parent == nullptr || parent->subtype() != CRyRendererPresentation::SUBTYPE) {
         return nullptr;
@@ -136,7 +125,7 @@ BRyRendererContext* CRyLibraryExtMolvane::createRendererContext(int worldId, int
     if (renderer == nullptr) {
         return nullptr;
     }
-    return ryPlacementNew<CRyRendererContextPresentation>(hostServices(), hostPool(), __FILE__, __LINE__, renderer,
+    return ryPlacementNew<CRyRendererContextPresentation>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__, renderer,
                                                           contextId, parentId, worldId);
 }
 
@@ -153,8 +142,8 @@ BRyInteractor* CRyLibraryExtMolvane::createInteractor(int, int, int) { return nu
 BRyRenderingDevice* CRyLibraryExtMolvane::createRenderingDevice(int type, int id, int worldId)
 {
     if (type == kPickingDevice) {
-        return ryPlacementNew<RenderingDevicePicker::CRyRenderingDevicePicker>(hostServices(), hostPool(), __FILE__,
-                                                                               __LINE__, hostServices(), id, worldId);
+        return ryPlacementNew<RenderingDevicePicker::CRyRenderingDevicePicker>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__,
+                                                                               __LINE__, MolvaneHost::services(), id, worldId);
     }
     if (type != kOpenGLDevice) {
         reportError(__LINE__);
@@ -165,14 +154,14 @@ BRyRenderingDevice* CRyLibraryExtMolvane::createRenderingDevice(int type, int id
 BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(int worldId, int parentId,
                                                                               int contextId)
 {
-    CRyWorld* world = findWorld(worldId);
+    CRyWorld* world = MolvaneHost::findWorld(worldId);
     BRyRenderingDevice* parent = world != nullptr ? world->findRenderingDevice(parentId) : nullptr;
     if (parent == nullptr) {
         return nullptr;
     }
     if (parent->subtype() == kPickingDevice) {
         return ryPlacementNew<RenderingDevicePicker::CRyRenderingDeviceContextPicker>(
-            hostServices(), hostPool(), __FILE__, __LINE__, molvaneRuntime(), contextId, parentId, worldId);
+            MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__, molvaneRuntime(), contextId, parentId, worldId);
     }
     if (parent->subtype() != kOpenGLDevice) {
         reportError(__LINE__);
@@ -192,8 +181,8 @@ BRyResourceManager* CRyLibraryExtMolvane::createResourceManager(int type, int id
     if (type != CRyResourceManagerExternal::SUBTYPE) {
         return nullptr;
     }
-    return ryPlacementNew<CRyResourceManagerExternal>(hostServices(), hostPool(), __FILE__, __LINE__, molvaneRuntime(), id,
-                                                      worldId);
+    return ryPlacementNew<CRyResourceManagerExternal>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__,
+                                                      __LINE__, molvaneRuntime(), id, worldId);
 }
 
 // The library asks only the extension that made an object, so a refusal
@@ -230,12 +219,12 @@ int CRyLibraryExtMolvane::deleteIndexContext(BRyIndexContext* context)
 int CRyLibraryExtMolvane::deleteRenderer(BRyRenderer* renderer)
 {
     if (renderer == nullptr || renderer->subtype() != CRyRendererPresentation::SUBTYPE) {
-        if (IRyCRT* crt = hostServices()) {
+        if (IRyCRT* crt = MolvaneHost::services()) {
             crt->error(__FILE__, __LINE__);
         }
         return 1;
     }
-    ryPlacementDelete(hostServices(), renderer, 0, __FILE__, __LINE__);
+    ryPlacementDelete(MolvaneHost::services(), renderer, 0, __FILE__, __LINE__);
     return 0;
 }
 
@@ -244,7 +233,7 @@ int CRyLibraryExtMolvane::deleteRendererContext(BRyRendererContext* context)
     if (context == nullptr) {
         return 1;
     }
-    ryPlacementDelete(hostServices(), context, 0, __FILE__, __LINE__);
+    ryPlacementDelete(MolvaneHost::services(), context, 0, __FILE__, __LINE__);
     return 0;
 }
 
@@ -295,7 +284,7 @@ int CRyLibraryExtMolvane::deleteRenderingDeviceContext(BRyRenderingDeviceContext
     if (context == nullptr) {
         return 1;
     }
-    CRyWorld* world = findWorld(context->worldId());
+    CRyWorld* world = MolvaneHost::findWorld(context->worldId());
     BRyRenderingDevice* parent = world != nullptr ? world->findRenderingDevice(context->parentId()) : nullptr;
     if (parent == nullptr) {
         return 1;
@@ -331,12 +320,12 @@ int CRyLibraryExtMolvane::deleteWindow(BRyWindow* window)
 int CRyLibraryExtMolvane::deleteResourceManager(BRyResourceManager* manager)
 {
     if (manager == nullptr || manager->subtype() != CRyResourceManagerExternal::SUBTYPE) {
-        if (IRyCRT* crt = hostServices()) {
+        if (IRyCRT* crt = MolvaneHost::services()) {
             crt->error(__FILE__, __LINE__);
         }
         return 1;
     }
-    ryPlacementDelete(hostServices(), manager, 0, __FILE__, __LINE__);
+    ryPlacementDelete(MolvaneHost::services(), manager, 0, __FILE__, __LINE__);
     return 0;
 }
 

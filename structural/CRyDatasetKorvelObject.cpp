@@ -4,6 +4,7 @@
 #include "IRyRenderingInterfaceStd3d.h"
 #include "IRyTableStore.h"
 #include "core/CRyPointTree.h"
+#include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
 #include "structural/CRyLayerKorvelOrigins.h"
 #include "structural/CRyLibExtKorvel.h"
@@ -13,27 +14,11 @@
 
 namespace {
 
-IRyCRT* hostServices()
-{
-    CRyRuntime* runtime = korvelRuntime();
-    return runtime != nullptr ? runtime->crt() : nullptr;
-}
-
-IRyTableStore* hostTables()
-{
-    CRyRuntime* runtime = korvelRuntime();
-    return runtime != nullptr ? runtime->tables() : nullptr;
-}
-
-int hostPool()
-{
-    CRyRuntime* runtime = korvelRuntime();
-    return runtime != nullptr ? runtime->pool() : 0;
-}
+using KorvelHost = CRyModuleHost<korvelRuntime>;
 
 void reportError(int line)
 {
-    if (IRyCRT* crt = hostServices()) {
+    if (IRyCRT* crt = KorvelHost::services()) {
         crt->error(__FILE__, line);
     }
 }
@@ -373,30 +358,30 @@ CRyDatasetKorvelObject::CRyDatasetKorvelObject(int itemId, CRyLayerKorvelOrigins
 
 CRyDatasetKorvelObject::~CRyDatasetKorvelObject()
 {
-    IRyCRT* crt = hostServices();
+    IRyCRT* crt = KorvelHost::services();
     if (crt == nullptr) {
         return;
     }
     if (m_lodPoints != m_inlineLodPoints) {
-        crt->free(m_lodPoints, hostPool(), __FILE__, __LINE__);
+        crt->free(m_lodPoints, KorvelHost::pool(), __FILE__, __LINE__);
     }
     releaseRecords();
     if (m_block != nullptr) {
-        crt->freeBlock(m_block, hostPool(), __FILE__, __LINE__);
+        crt->freeBlock(m_block, KorvelHost::pool(), __FILE__, __LINE__);
     }
 }
 
 void CRyDatasetKorvelObject::releaseRecords()
 {
-    IRyCRT* crt = hostServices();
+    IRyCRT* crt = KorvelHost::services();
     if (crt == nullptr) {
         return;
     }
     if (m_triangles != nullptr) {
-        crt->free(m_triangles, hostPool(), __FILE__, __LINE__);
+        crt->free(m_triangles, KorvelHost::pool(), __FILE__, __LINE__);
     }
     if (m_lines != nullptr) {
-        crt->free(m_lines, hostPool(), __FILE__, __LINE__);
+        crt->free(m_lines, KorvelHost::pool(), __FILE__, __LINE__);
     }
     m_triangles = nullptr;
     m_triangleCount = 0;
@@ -409,7 +394,7 @@ void CRyDatasetKorvelObject::releaseRecords()
 void CRyDatasetKorvelObject::chooseOrigin(const double point[3])
 {
     if (m_originIndex == -1) {
-        m_originIndex = m_origins->addOrigin(hostServices(), point);
+        m_originIndex = m_origins->addOrigin(KorvelHost::services(), point);
     }
 }
 
@@ -432,21 +417,21 @@ int CRyDatasetKorvelObject::setLodSegments(int pointCount, const float points[][
     // allocation leaves the object as it was.
     float (*stored)[3] = m_inlineLodPoints;
     if (pointCount > 2) {
-        IRyCRT* crt = hostServices();
+        IRyCRT* crt = KorvelHost::services();
         if (crt == nullptr ||
             static_cast<std::size_t>(pointCount) > std::numeric_limits<std::size_t>::max() / sizeof(float[3])) {
             reportError(__LINE__);
             return 1;
         }
         stored = static_cast<float(*)[3]>(
-            crt->alloc(sizeof(float[3]) * static_cast<std::size_t>(pointCount), hostPool(), __FILE__, __LINE__));
+            crt->alloc(sizeof(float[3]) * static_cast<std::size_t>(pointCount), KorvelHost::pool(), __FILE__, __LINE__));
         if (stored == nullptr) {
             reportError(__LINE__);
             return 1;
         }
     }
     if (m_lodPoints != m_inlineLodPoints) {
-        hostServices()->free(m_lodPoints, hostPool(), __FILE__, __LINE__);
+        KorvelHost::services()->free(m_lodPoints, KorvelHost::pool(), __FILE__, __LINE__);
     }
     std::memcpy(stored, points, sizeof(float[3]) * static_cast<std::size_t>(pointCount));
     m_lodPoints = stored;
@@ -462,7 +447,7 @@ int CRyDatasetKorvelObject::appendRecord(Record*& records, std::int32_t& count, 
                                          const Record& record, int line)
 {
     if (count == capacity) {
-        IRyCRT* crt = hostServices();
+        IRyCRT* crt = KorvelHost::services();
         if (crt == nullptr || capacity > std::numeric_limits<std::int32_t>::max() - kRecordGrowth) {
             reportError(line);
             return 1;
@@ -473,7 +458,7 @@ int CRyDatasetKorvelObject::appendRecord(Record*& records, std::int32_t& count, 
             return 1;
         }
         void* moved = crt->realloc(records, sizeof(Record) * static_cast<std::size_t>(grown),
-                                   hostPool(), __FILE__, line);
+                                   KorvelHost::pool(), __FILE__, line);
         if (moved == nullptr) {
             reportError(line);
             return 1;
@@ -488,7 +473,7 @@ int CRyDatasetKorvelObject::appendRecord(Record*& records, std::int32_t& count, 
 int CRyDatasetKorvelObject::addTriangle(const objecttriangle_t& triangle)
 {
     if (m_state == STATE_COMPILED) {
-        if (IRyCRT* crt = hostServices()) {
+        if (IRyCRT* crt = KorvelHost::services()) {
             crt->printf("**Error: cant uncompile object, addTriangle()\n");
         }
         return 1;
@@ -499,7 +484,7 @@ int CRyDatasetKorvelObject::addTriangle(const objecttriangle_t& triangle)
 int CRyDatasetKorvelObject::addLine(const objectline_t& line)
 {
     if (m_state == STATE_COMPILED) {
-        if (IRyCRT* crt = hostServices()) {
+        if (IRyCRT* crt = KorvelHost::services()) {
             crt->printf("**Error: cant uncompile object, addLine()\n");
         }
         return 1;
@@ -516,8 +501,8 @@ int CRyDatasetKorvelObject::compile()
         m_state = STATE_RAW_KEPT;
         return 0;
     }
-    IRyCRT* crt = hostServices();
-    IRyTableStore* tables = hostTables();
+    IRyCRT* crt = KorvelHost::services();
+    IRyTableStore* tables = KorvelHost::tables();
     if (crt == nullptr || tables == nullptr) {
         return 1;
     }
@@ -525,7 +510,7 @@ int CRyDatasetKorvelObject::compile()
     compiledobject_t* block = nullptr;
     Welder::Outcome outcome;
     {
-        Welder welder(crt, tables, hostPool());
+        Welder welder(crt, tables, KorvelHost::pool());
         outcome = welder.weld(static_cast<std::uint32_t>(materialId()), m_triangles, m_triangleCount,
                               m_lines, m_lineCount, &block);
     }
@@ -623,12 +608,12 @@ int CRyDatasetKorvelObject::createCompiled(const CompiledArrays& arrays)
     counts.featureEdges = static_cast<std::uint32_t>(a.featureEdgeCount);
     counts.lines = static_cast<std::uint32_t>(a.lineCount);
     const std::size_t size = compiledobject_t::sizeFor(counts);
-    IRyCRT* crt = hostServices();
+    IRyCRT* crt = KorvelHost::services();
     if (size == 0 || crt == nullptr) {
         reportError(__LINE__);
         return 1;
     }
-    void* memory = crt->allocBlock(size, hostPool(), __FILE__, __LINE__);
+    void* memory = crt->allocBlock(size, KorvelHost::pool(), __FILE__, __LINE__);
     if (memory == nullptr) {
         reportError(__LINE__);
         return 1;

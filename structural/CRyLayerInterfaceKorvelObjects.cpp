@@ -1,6 +1,7 @@
 #include "structural/CRyLayerInterfaceKorvelObjects.h"
 
 #include "IRyCRT.h"
+#include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
 #include "structural/CRyLayerKorvelObjects.h"
 #include "structural/CRyLibExtKorvel.h"
@@ -64,9 +65,8 @@ int CRyLayerInterfaceKorvelObjects::createObject(int* objectId)
 {
     if (m_owner->createObject(objectId) != 0) {
         // The layer reported what went wrong; this marks the refused request.
-        CRyRuntime* runtime = korvelRuntime();
-        if (runtime != nullptr && runtime->crt() != nullptr) {
-            runtime->crt()->error(__FILE__, __LINE__);
+        if (IRyCRT* crt = hostServices(korvelRuntime())) {
+            crt->error(__FILE__, __LINE__);
         }
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "IRyCRT.h"
 #include "IRyIndexInterfaceOctree.h"
 #include "RyPlacement.h"
+#include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
 #include "core/CRyWorld.h"
 #include "structural/CRyDatasetKorvelObject.h"
@@ -14,23 +15,7 @@
 
 namespace {
 
-IRyCRT* hostServices()
-{
-    CRyRuntime* runtime = korvelRuntime();
-    return runtime != nullptr ? runtime->crt() : nullptr;
-}
-
-IRyTableStore* hostTables()
-{
-    CRyRuntime* runtime = korvelRuntime();
-    return runtime != nullptr ? runtime->tables() : nullptr;
-}
-
-int hostPool()
-{
-    CRyRuntime* runtime = korvelRuntime();
-    return runtime != nullptr ? runtime->pool() : 0;
-}
+using KorvelHost = CRyModuleHost<korvelRuntime>;
 
 const int LAYER_TABLE[] = {2048, 2048};
 const int ID_POINTER_COLUMNS[] = {RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_END, 0};
@@ -66,7 +51,7 @@ void narrowed(float out[3], const double vector[3])
 } // namespace
 
 CRyLayerKorvelObjects::CRyLayerKorvelObjects(int id, int worldId)
-    : BRyLayer(hostServices(), TYPE_STRUCTURAL_OBJECTS, id, worldId),
+    : BRyLayer(KorvelHost::services(), TYPE_STRUCTURAL_OBJECTS, id, worldId),
       m_origins(),
       m_interface(this),
       m_rendererId(0),
@@ -74,7 +59,7 @@ CRyLayerKorvelObjects::CRyLayerKorvelObjects(int id, int worldId)
       m_objectIndex(0),
       m_indexTable(0),
       m_indexTableIndex(0),
-      m_rendererAttribute(hostServices(), debugNode(), "rendererID", 0)
+      m_rendererAttribute(KorvelHost::services(), debugNode(), "rendererID", 0)
 {
     if (CRyWorld* in = world()) {
         int rendererId = 0;
@@ -95,7 +80,7 @@ CRyLayerKorvelObjects::CRyLayerKorvelObjects(int id, int worldId)
 
 CRyLayerKorvelObjects::~CRyLayerKorvelObjects()
 {
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     CRyWorld* in = world();
 
     // Indexes go before the objects: an index the world cannot delete yet (a
@@ -140,7 +125,7 @@ bool CRyLayerKorvelObjects::isValid() const
 
 void CRyLayerKorvelObjects::createTables()
 {
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     if (tables == nullptr) {
         return;
     }
@@ -156,7 +141,7 @@ void CRyLayerKorvelObjects::createTables()
 
 void CRyLayerKorvelObjects::destroyTables()
 {
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     if (tables == nullptr) {
         return;
     }
@@ -183,7 +168,7 @@ void CRyLayerKorvelObjects::destroyTables()
 int CRyLayerKorvelObjects::getIndexCount(int* count)
 {
     int counted = 0;
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     RyTableHandle cursor = (tables != nullptr && m_indexTable != 0)
         ? tables->openCursor(m_indexTable, __FILE__, __LINE__) : 0;
     if (cursor != 0) {
@@ -201,7 +186,7 @@ int CRyLayerKorvelObjects::getIndexCount(int* count)
 
 int CRyLayerKorvelObjects::getIndex(int position, int* indexId, int* rendererId)
 {
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     RyTableHandle cursor = (tables != nullptr && m_indexTable != 0)
         ? tables->openCursor(m_indexTable, __FILE__, __LINE__) : 0;
     if (cursor == 0) {
@@ -249,7 +234,7 @@ IRyLayerInterface* CRyLayerKorvelObjects::getInterface(int interfaceType)
 
 int CRyLayerKorvelObjects::addOrigin(const double point[3])
 {
-    return m_origins.addOrigin(hostServices(), point);
+    return m_origins.addOrigin(KorvelHost::services(), point);
 }
 
 void CRyLayerKorvelObjects::getOrigin(int index, double origin[3]) const
@@ -259,7 +244,7 @@ void CRyLayerKorvelObjects::getOrigin(int index, double origin[3]) const
 
 CRyDatasetKorvelObject* CRyLayerKorvelObjects::findObject(int objectId, int line)
 {
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     ObjectRow row = {objectId, nullptr};
     if (tables == nullptr || m_objectIndex == 0 || tables->find(m_objectIndex, &row) != 0 || row.object == nullptr) {
         reportError(line);
@@ -270,14 +255,14 @@ CRyDatasetKorvelObject* CRyLayerKorvelObjects::findObject(int objectId, int line
 
 bool CRyLayerKorvelObjects::hasObjectRow(int objectId) const
 {
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     ObjectRow row = {objectId, nullptr};
     return tables != nullptr && m_objectIndex != 0 && tables->find(m_objectIndex, &row) == 0;
 }
 
 bool CRyLayerKorvelObjects::hasIndexRow(int indexId) const
 {
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     IndexRow row = {indexId, nullptr};
     return tables != nullptr && m_indexTableIndex != 0 && tables->find(m_indexTableIndex, &row) == 0;
 }
@@ -296,13 +281,13 @@ int CRyLayerKorvelObjects::createObject(int* objectId)
     }
     const int id = in->nextSerial();
     CRyDatasetKorvelObject* object =
-        ryPlacementNew<CRyDatasetKorvelObject>(hostServices(), hostPool(), __FILE__, __LINE__, id, &m_origins);
+        ryPlacementNew<CRyDatasetKorvelObject>(KorvelHost::services(), KorvelHost::pool(), __FILE__, __LINE__, id, &m_origins);
     if (object == nullptr) {
         reportError(__LINE__);
         return 1;
     }
     const ObjectRow row = {id, object};
-    if (m_objectTable == 0 || hostTables()->insert(m_objectTable, &row) != 0) {
+    if (m_objectTable == 0 || KorvelHost::tables()->insert(m_objectTable, &row) != 0) {
         reportError(__LINE__);
         destroyObject(object, __LINE__);
         return 1;
@@ -320,7 +305,7 @@ int CRyLayerKorvelObjects::deleteObject(int objectId)
     // The row goes first: an object whose row the store keeps must stay
     // whole, or the layer would free it a second time later.
     const ObjectRow row = {objectId, object};
-    if (hostTables()->remove(m_objectIndex, &row) != 0) {
+    if (KorvelHost::tables()->remove(m_objectIndex, &row) != 0) {
         reportError(__LINE__);
         return 1;
     }
@@ -342,7 +327,7 @@ int CRyLayerKorvelObjects::compileObject(int objectId)
 
 void CRyLayerKorvelObjects::destroyObject(CRyDatasetKorvelObject* object, int line)
 {
-    ryPlacementDelete(hostServices(), object, hostPool(), __FILE__, line);
+    ryPlacementDelete(KorvelHost::services(), object, KorvelHost::pool(), __FILE__, line);
 }
 
 // ---- geometry
@@ -405,7 +390,7 @@ int CRyLayerKorvelObjects::createCompiledObject(int objectId, int vertexCount, c
                                                 const std::uint16_t corners[][2], int triangleCount,
                                                 const std::uint16_t triangles[][3])
 {
-    IRyCRT* crt = hostServices();
+    IRyCRT* crt = KorvelHost::services();
     if (vertexCount == 0) {
         crt->printf("**Error: createCompiledObject(), nVertexes = 0\n");
         reportError(__LINE__);
@@ -425,7 +410,7 @@ int CRyLayerKorvelObjects::createCompiledObject(int objectId, int vertexCount, c
     double origin[3];
     object->getOrigin(origin);
     float (*relativeVertices)[3] = static_cast<float(*)[3]>(
-        crt->alloc(sizeof(float[3]) * static_cast<std::size_t>(vertexCount), hostPool(), __FILE__, __LINE__));
+        crt->alloc(sizeof(float[3]) * static_cast<std::size_t>(vertexCount), KorvelHost::pool(), __FILE__, __LINE__));
     if (relativeVertices == nullptr) {
         reportError(__LINE__);
         return 1;
@@ -449,7 +434,7 @@ int CRyLayerKorvelObjects::createCompiledObject(int objectId, int vertexCount, c
     arrays.triangleCount = triangleCount;
     arrays.triangles = triangles;
     const int result = object->createCompiled(arrays);
-    crt->free(relativeVertices, hostPool(), __FILE__, __LINE__);
+    crt->free(relativeVertices, KorvelHost::pool(), __FILE__, __LINE__);
     return result;
 }
 
@@ -486,7 +471,7 @@ IRyIndexInterfaceOctree* CRyLayerKorvelObjects::octreeOf(CRyWorld* in, int index
     if (index == nullptr) {
         return nullptr;
     }
-    return IRyIndexInterfaceOctree::cast(hostServices(), index->getInterface(IRyIndexInterfaceOctree::INTERFACE_ID));
+    return IRyIndexInterfaceOctree::cast(KorvelHost::services(), index->getInterface(IRyIndexInterfaceOctree::INTERFACE_ID));
 }
 
 int CRyLayerKorvelObjects::createIndex(int* indexId)
@@ -503,9 +488,9 @@ int CRyLayerKorvelObjects::createIndex(int* indexId)
         return 1;
     }
     CRyDebugAttributeInt32ReadOnly* attribute = ryPlacementNew<CRyDebugAttributeInt32ReadOnly>(
-        hostServices(), hostPool(), __FILE__, __LINE__, hostServices(), debugNode(), "IndexID", id);
+        KorvelHost::services(), KorvelHost::pool(), __FILE__, __LINE__, KorvelHost::services(), debugNode(), "IndexID", id);
     const IndexRow row = {id, attribute};
-    if (attribute == nullptr || m_indexTable == 0 || hostTables()->insert(m_indexTable, &row) != 0) {
+    if (attribute == nullptr || m_indexTable == 0 || KorvelHost::tables()->insert(m_indexTable, &row) != 0) {
         // An index the layer cannot list would never be drawn or deleted.
         destroyAttribute(attribute, __LINE__);
         in->deleteIndex(id);
@@ -518,7 +503,7 @@ int CRyLayerKorvelObjects::createIndex(int* indexId)
 
 int CRyLayerKorvelObjects::deleteIndex(int indexId)
 {
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     IndexRow row = {indexId, nullptr};
     if (tables == nullptr || m_indexTableIndex == 0 || tables->find(m_indexTableIndex, &row) != 0) {
         return 1;
@@ -541,13 +526,13 @@ int CRyLayerKorvelObjects::deleteIndex(int indexId)
 
 void CRyLayerKorvelObjects::destroyAttribute(CRyDebugAttributeInt32ReadOnly* attribute, int line)
 {
-    ryPlacementDelete(hostServices(), attribute, hostPool(), __FILE__, line);
+    ryPlacementDelete(KorvelHost::services(), attribute, KorvelHost::pool(), __FILE__, line);
 }
 
 void CRyLayerKorvelObjects::detachFromAllIndexes(CRyDatasetKorvelObject* object)
 {
     CRyWorld* in = world();
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     if (in == nullptr || m_indexTable == 0) {
         return;
     }
@@ -568,7 +553,7 @@ void CRyLayerKorvelObjects::detachFromAllIndexes(CRyDatasetKorvelObject* object)
 
 void CRyLayerKorvelObjects::detachAll(IRyIndexInterfaceOctree* octree)
 {
-    IRyTableStore* tables = hostTables();
+    IRyTableStore* tables = KorvelHost::tables();
     RyTableHandle cursor = m_objectTable != 0 ? tables->openCursor(m_objectTable, __FILE__, __LINE__) : 0;
     if (cursor == 0) {
         reportError(__LINE__);
@@ -603,7 +588,7 @@ int CRyLayerKorvelObjects::addKorvelObject(int objectId, int indexId)
     double minimum[3];
     double maximum[3];
     if (boundsOf(object, minimum, maximum) != 0) {
-        hostServices()->printf("**Error: no geometry\n");
+        KorvelHost::services()->printf("**Error: no geometry\n");
         reportError(__LINE__);
         return 1;
     }
@@ -611,7 +596,7 @@ int CRyLayerKorvelObjects::addKorvelObject(int objectId, int indexId)
     const double dy = maximum[1] - minimum[1];
     const double dz = maximum[2] - minimum[2];
     if (!(std::sqrt(dx * dx + dy * dy + dz * dz) >= kLeastDiagonal)) {
-        hostServices()->printf("**Error: invalid bounding box size\n");
+        KorvelHost::services()->printf("**Error: invalid bounding box size\n");
         reportError(__LINE__);
         return 1;
     }
@@ -717,8 +702,7 @@ IRyRendererInterfacePresentation* CRyLayerKorvelObjects::presentationInterface()
 
 CRyWorld* CRyLayerKorvelObjects::world() const
 {
-    CRyRuntime* runtime = korvelRuntime();
-    return runtime != nullptr ? runtime->findWorld(worldId()) : nullptr;
+    return KorvelHost::findWorld(worldId());
 }
 
 void CRyLayerKorvelObjects::notifyArea(CRyWorld* in, const double minimum[3], const double maximum[3],
@@ -738,7 +722,7 @@ void CRyLayerKorvelObjects::notifyLayer(CRyWorld* in, const char* reason)
 
 void CRyLayerKorvelObjects::reportError(int line) const
 {
-    if (IRyCRT* crt = hostServices()) {
+    if (IRyCRT* crt = KorvelHost::services()) {
         crt->error(__FILE__, line);
     }
 }

@@ -3,21 +3,14 @@
 #include "BRyRenderer.h"
 #include "IRyRendererInterfacePresentation.h"
 #include "RyPlacement.h"
+#include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
 #include "core/CRyWorld.h"
 #include "structural/CRyLayerKorvelObjects.h"
 
 namespace {
 
-IRyCRT* hostServices()
-{
-    return korvelRuntime() != nullptr ? korvelRuntime()->crt() : nullptr;
-}
-
-int hostPool()
-{
-    return korvelRuntime() != nullptr ? korvelRuntime()->pool() : 0;
-}
+using KorvelHost = CRyModuleHost<korvelRuntime>;
 
 } // namespace
 
@@ -35,10 +28,10 @@ CRyLibraryExtKorvel::~CRyLibraryExtKorvel() = default;
 
 BRyLayer* CRyLibraryExtKorvel::createLayer(int type, int id, int worldId)
 {
-    IRyCRT* crt = hostServices();
+    IRyCRT* crt = KorvelHost::services();
     switch (type) {
     case BRyLayer::TYPE_STRUCTURAL_OBJECTS:
-        return ryPlacementNew<CRyLayerKorvelObjects>(crt, hostPool(), __FILE__, __LINE__, id, worldId);
+        return ryPlacementNew<CRyLayerKorvelObjects>(crt, KorvelHost::pool(), __FILE__, __LINE__, id, worldId);
     // Reinforcing bars (5) and bolts (7) are made here once their layer
     // classes exist; until then the library hears that no layer was made.
     case BRyLayer::TYPE_REINFORCING_BARS:
@@ -53,10 +46,10 @@ int CRyLibraryExtKorvel::deleteLayer(BRyLayer* layer)
     // Reinforcing-bar and bolt layers join this case with their classes;
     // until then no layer of those types can come from here.
     if (layer != nullptr && layer->layerType() == BRyLayer::TYPE_STRUCTURAL_OBJECTS) {
-        ryPlacementDelete(hostServices(), layer, hostPool(), __FILE__, __LINE__);
+        ryPlacementDelete(KorvelHost::services(), layer, KorvelHost::pool(), __FILE__, __LINE__);
         return 0;
     }
-    if (IRyCRT* crt = hostServices()) {
+    if (IRyCRT* crt = KorvelHost::services()) {
         crt->error(__FILE__, __LINE__);
     }
     return 1;
@@ -82,10 +75,7 @@ CRyLibraryExtFactoryKorvel* getLibraryExtFactoryKorvel()
 
 IRyRendererInterfacePresentation* findPresentationInterface(int worldId, int rendererId)
 {
-    if (korvelRuntime() == nullptr) {
-        return nullptr;
-    }
-    CRyWorld* world = korvelRuntime()->findWorld(worldId);
+    CRyWorld* world = KorvelHost::findWorld(worldId);
     if (world == nullptr) {
         return nullptr;
     }
@@ -94,5 +84,5 @@ IRyRendererInterfacePresentation* findPresentationInterface(int worldId, int ren
         return nullptr;
     }
     return IRyRendererInterfacePresentation::cast(
-        hostServices(), renderer->getInterface(IRyRendererInterfacePresentation::INTERFACE_ID));
+        KorvelHost::services(), renderer->getInterface(IRyRendererInterfacePresentation::INTERFACE_ID));
 }
