@@ -9,6 +9,7 @@
 #include "IRyIndexContextInterfaceOctree.h"
 #include "IRyRendererContextInterfaceMaterialDefs.h"
 #include "IRyRendererContextInterfacePresentation.h"
+#include "core/CRyModuleHost.h"
 #include "core/CRyWorld.h"
 
 #include <cmath>
@@ -16,11 +17,6 @@
 namespace RenderingDevicePicker {
 
 namespace {
-
-IRyCRT* runtimeServices(BRyRuntime* runtime)
-{
-    return runtime != nullptr ? runtime->crt() : nullptr;
-}
 
 // Subtypes of the objects a render-list entry names.
 const int kOctreeIndex = 1;
@@ -48,14 +44,14 @@ struct BoxSide {
 
 CRyRenderingDeviceContextPicker::CRyRenderingDeviceContextPicker(BRyRuntime* runtime, int contextId, int parentId,
                                                                  int worldId)
-    : BRyRenderingDeviceContext(runtimeServices(runtime), contextId, parentId, worldId),
+    : BRyRenderingDeviceContext(hostServices(runtime), contextId, parentId, worldId),
       m_runtime(runtime),
       m_clipperSink(this),
       m_clipper(&m_clipperSink),
       m_drawing(this),
       m_picker(this),
       m_window(this),
-      m_dynamicPlanes(runtimeServices(runtime))
+      m_dynamicPlanes(hostServices(runtime))
 {
 }
 
@@ -68,7 +64,7 @@ bool CRyRenderingDeviceContextPicker::isValid() const
 
 IRyCRT* CRyRenderingDeviceContextPicker::crt() const
 {
-    return runtimeServices(m_runtime);
+    return hostServices(m_runtime);
 }
 
 void CRyRenderingDeviceContextPicker::reportError(int line) const

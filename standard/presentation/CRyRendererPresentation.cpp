@@ -2,6 +2,7 @@
 
 #include "BRyRuntime.h"
 #include "IRyResourceTexture.h"
+#include "core/CRyModuleHost.h"
 #include "core/CRyWorld.h"
 #include "standard/presentation/CRyPresentationStore.h"
 #include "standard/resources/RyTexel.h"
@@ -34,11 +35,6 @@ CRyPresentationStore s_store;
 RuntimeWorlds s_worlds;
 int s_liveRenderers = 0;
 
-IRyCRT* runtimeServices(BRyRuntime* runtime)
-{
-    return runtime != nullptr ? runtime->crt() : nullptr;
-}
-
 void copyColor(std::uint8_t* destination, const std::uint32_t* color)
 {
     std::memcpy(destination, color, 4);
@@ -47,7 +43,7 @@ void copyColor(std::uint8_t* destination, const std::uint32_t* color)
 } // namespace
 
 CRyRendererPresentation::CRyRendererPresentation(BRyRuntime* runtime, int id, int worldId)
-    : BRyRenderer(runtimeServices(runtime), SUBTYPE, id, worldId), m_runtime(runtime)
+    : BRyRenderer(hostServices(runtime), SUBTYPE, id, worldId), m_runtime(runtime)
 {
     if (runtime == nullptr || !BRyExtensionObject::isValid()) {
         return;
@@ -82,7 +78,7 @@ int CRyRendererPresentation::liveCount()
 
 IRyCRT* CRyRendererPresentation::crt() const
 {
-    return runtimeServices(m_runtime);
+    return hostServices(m_runtime);
 }
 
 IRyRendererInterface* CRyRendererPresentation::getInterface(int interfaceType)

@@ -3,6 +3,7 @@
 #include "BRyRuntime.h"
 #include "IRyResourceTexture.h"
 #include "RyPlacement.h"
+#include "core/CRyModuleHost.h"
 #include "standard/resources/CRyResourceData.h"
 #include "standard/resources/CRyResourceFile.h"
 #include "standard/resources/RyTexel.h"
@@ -23,11 +24,6 @@ struct ResourceRow {
     std::int32_t resourceId;
     BRyResource* resource;
 };
-
-IRyCRT* runtimeServices(BRyRuntime* runtime)
-{
-    return runtime != nullptr ? runtime->crt() : nullptr;
-}
 
 } // namespace
 
@@ -85,7 +81,7 @@ int CRyResourceManagerExternalManagement::setTextureFilter(std::int32_t resource
 }
 
 CRyResourceManagerExternal::CRyResourceManagerExternal(BRyRuntime* runtime, int id, int worldId)
-    : BRyResourceManager(runtimeServices(runtime), SUBTYPE, id, worldId), m_api(this), m_management(this),
+    : BRyResourceManager(hostServices(runtime), SUBTYPE, id, worldId), m_api(this), m_management(this),
       m_runtime(runtime)
 {
     IRyTableStore* tables = runtime != nullptr ? runtime->tables() : nullptr;
@@ -127,7 +123,7 @@ bool CRyResourceManagerExternal::isValid() const
 
 IRyCRT* CRyResourceManagerExternal::crt() const
 {
-    return runtimeServices(m_runtime);
+    return hostServices(m_runtime);
 }
 
 int CRyResourceManagerExternal::pool() const
