@@ -7,7 +7,7 @@ void KorvelLayerTest::SetUp()
 {
     host.setEcho(false);
     QvetLibraryTest::SetUp();
-    scenes = std::make_unique<KorvelSceneStandIn>(host.services());
+    scenes = std::make_unique<SceneStandInExtension>(host.services());
     ASSERT_EQ(0, library->registerExtension(scenes.get(), scenes->getName(), scenes->getVendor()));
     world = library->createWorld(&worldId, __FILE__, __LINE__);
     ASSERT_NE(nullptr, world);
@@ -17,7 +17,7 @@ void KorvelLayerTest::SetUp()
     korvel = IRyLayerInterfaceKorvelObjects::cast(host.services(), layer->getInterface(4));
     ASSERT_NE(nullptr, korvel);
 
-    ASSERT_EQ(0, world->createScene(KorvelSceneStandIn::SCENE_SUBTYPE, &sceneId, __FILE__, __LINE__));
+    ASSERT_EQ(0, world->createScene(SceneStandInExtension::SCENE_SUBTYPE, &sceneId, __FILE__, __LINE__));
     ASSERT_EQ(0, world->addLayerToScene(sceneId, layerId));
     ASSERT_EQ(0, world->createSceneContext(sceneId, &sceneContextId, __FILE__, __LINE__));
     observer = std::make_unique<KorvelNoticeRecorder>(host.services());

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "IRyLayerInterfaceKorvelObjects.h"
-#include "KorvelSceneStandIn.h"
+#include "KorvelNoticeRecorder.h"
 #include "core/CRyWorld.h"
 #include "structural/CRyLayerKorvelObjects.h"
 #include "tests/core/QvetLibraryFixture.h"
+#include "tests/support/SceneStandInExtension.h"
 
 #include <array>
 #include <memory>
@@ -39,7 +40,7 @@ protected:
     int layerId = 0;
     CRyLayerKorvelObjects* layer = nullptr;
     IRyLayerInterfaceKorvelObjects* korvel = nullptr;
-    std::unique_ptr<KorvelSceneStandIn> scenes;
+    std::unique_ptr<SceneStandInExtension> scenes;
     std::unique_ptr<KorvelNoticeRecorder> observer;
     int sceneId = 0;
     int sceneContextId = 0;

@@ -2,7 +2,7 @@
 
 #include "BRyContextObserver.h"
 #include "BRyLibrary.h"
-#include "tests/standard/layers/SceneStandInExtension.h"
+#include "tests/support/SceneStandInExtension.h"
 #include "tests/support/HostTest.h"
 
 #include <array>
