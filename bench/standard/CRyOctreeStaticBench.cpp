@@ -1,9 +1,14 @@
 // Inserting 10^4 to 10^6 boxes into the static octree, and frustum queries
 // that keep about 1%, 10% and 50% of them, each beside a scan that tests
-// every box against the same planes and beside a loop that only visits the
-// boxes the query keeps, which is the least any query could cost. The same
-// queries also go through an octree index and its context, item by item
-// through the context's interface, as the drawing side takes them.
+// every box against the same planes and beside two loops that only visit
+// the boxes the query keeps: from the caller's own array (the least any
+// query could cost) and where the tree's blocks hold them (the least a query
+// over this tree's storage could cost). The same queries also go through an
+// octree index and its context, item by item through the context's
+// interface, as the drawing side takes them.
+//
+// The query reports how many entries the walk reads and tests per kept box;
+// the node rules alone fix these numbers, whatever the walk's code does.
 //
 // Every loop consumes a kept item the same way, as a drawing caller would:
 // it reads the whole box and the item value once (Consumer).
@@ -17,6 +22,7 @@
 #include "standard/index/CRyIndexOctree.h"
 #include "standard/index/CRyOctreeStatic.h"
 #include "standard/index/CRyOctreeStaticCursor.h"
+#include "standard/index/CRyOctreeStaticNode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -215,6 +221,72 @@ void reportKept(benchmark::State& state, std::size_t kept, std::size_t total)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kept));
 }
 
+// The entries a walk reads: those of every node it enters, found with the
+// walk's own rules (a child is entered unless its cube lies outside a plane
+// still active at its parent; a plane leaves a node whose cube lies wholly
+// on its kept side). A query cannot cost less than reading them, so
+// read / kept says how far above the kept items any implementation of this
+// tree must stay.
+struct WalkReads {
+    std::size_t read = 0;
+    std::size_t tested = 0;
+};
+
+void countReads(const CRyOctreeStaticNode& node, const double centre[3], double half,
+                const std::vector<CRyVector4d>& planes, const std::vector<int>& active, WalkReads& reads)
+{
+    const std::size_t entries = static_cast<std::size_t>(node.container.entryCount());
+    reads.read += entries;
+    reads.tested += active.empty() ? 0 : entries;
+    for (int octant = 0; octant < CRyOctreeStaticNode::OCTANTS; ++octant) {
+        const CRyOctreeStaticNode* child = node.children[octant];
+        if (child == nullptr) {
+            continue;
+        }
+        const double childHalf = half / 2;
+        double childCentre[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            childCentre[axis] = centre[axis] + ((octant & (1 << axis)) != 0 ? childHalf : -childHalf);
+        }
+        std::vector<int> below;
+        bool outside = false;
+        for (int j : active) {
+            const CRyVector4d& p = planes[static_cast<std::size_t>(j)];
+            const double e = p.a * childCentre[0] + p.b * childCentre[1] + p.c * childCentre[2] + p.d;
+            const double r = childHalf * (std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c));
+            if (e + r < 0) {
+                outside = true;
+                break;
+            }
+            if (e - r < 0) {
+                below.push_back(j);
+            }
+        }
+        if (!outside) {
+            countReads(*child, childCentre, childHalf, planes, below, reads);
+        }
+    }
+}
+
+// The root is entered unconditionally here: the bench's frusta always reach
+// into the scene.
+WalkReads walkReads(const CRyOctreeStatic& built, const std::vector<CRyVector4d>& planes)
+{
+    WalkReads reads;
+    const double half = built.size() / 2;
+    const double centre[3] = { built.origin()[0] + half, built.origin()[1] + half, built.origin()[2] + half };
+    std::vector<int> active;
+    for (std::size_t j = 0; j < planes.size(); ++j) {
+        const CRyVector4d& p = planes[j];
+        const double e = p.a * centre[0] + p.b * centre[1] + p.c * centre[2] + p.d;
+        if (e - half * (std::fabs(p.a) + std::fabs(p.b) + std::fabs(p.c)) < 0) {
+            active.push_back(static_cast<int>(j));
+        }
+    }
+    countReads(*built.root(), centre, half, planes, active, reads);
+    return reads;
+}
+
 void BM_OctreeInsert(benchmark::State& state)
 {
     const std::size_t count = static_cast<std::size_t>(state.range(0));
@@ -252,6 +324,9 @@ void BM_OctreeQuery(benchmark::State& state)
         state.SkipWithError("the octree kept other boxes than the scan");
     }
     reportKept(state, kept, count);
+    const WalkReads reads = walkReads(built, q.planes);
+    state.counters["read/kept"] = static_cast<double>(reads.read) / static_cast<double>(kept);
+    state.counters["tested/kept"] = static_cast<double>(reads.tested) / static_cast<double>(kept);
 }
 
 // One context per query, as every frame makes one per layer.
@@ -351,6 +426,31 @@ void BM_VisitKeptOnly(benchmark::State& state)
     reportKept(state, q.kept.size(), count);
 }
 
+// The kept entries where the tree keeps them, in the order a walk meets
+// them: the least a query over the tree's own storage could cost.
+void BM_VisitKeptInPlace(benchmark::State& state)
+{
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    const Query& q = query(count, static_cast<int>(state.range(1)));
+    std::vector<const CRyOctreeStaticContainer::Entry*> entries;
+    {
+        CRyOctreeStaticCursor cursor(&tree(count));
+        cursor.setPlanes(static_cast<unsigned>(q.planes.size()), 0, q.planes.data());
+        const CRyOctreeStaticContainer::Entry* entry = nullptr;
+        while (cursor.next(&entry) == 0) {
+            entries.push_back(entry);
+        }
+    }
+    for (auto _ : state) {
+        Consumer consumer;
+        for (const CRyOctreeStaticContainer::Entry* entry : entries) {
+            consumer.take(entry->minimum, entry->size, entry->item);
+        }
+        consumer.finish();
+    }
+    reportKept(state, entries.size(), count);
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark)
 {
     for (long count : { 10000L, 100000L, 1000000L }) {
@@ -367,4 +467,5 @@ BENCHMARK(BM_OctreeQuery)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IndexContextQuery)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueryFixedCost)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VisitKeptOnly)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VisitKeptInPlace)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BruteForceScan)->Apply(sizes)->Unit(benchmark::kMicrosecond);
