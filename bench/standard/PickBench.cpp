@@ -5,26 +5,18 @@
 // touches plus the octree's descent, while the brute force grows with the
 // layer.
 #include "BRyLayer.h"
-#include "BRyLibrary.h"
-#include "BRyRenderingDeviceContext.h"
 #include "IRyLayerInterfacePoint.h"
 #include "IRyRenderingInterfacePicker.h"
-#include "IRyRenderingInterfaceWindow.h"
+#include "bench/support/PickSession.h"
 #include "core/CRyWorld.h"
-#include "core/QvetExports.h"
-#include "host/ReferenceHost.h"
-#include "standard/scene/CRyRenderingPolicyLayerContainer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace {
-
-const double kSpacing = 10.0;
 
 struct PickCounts {
     long tested = 0;
@@ -48,19 +40,16 @@ struct PointSet {
     std::array<double, 3> points[2];
 };
 
-// A library with one world, one point layer of `count` sets on a grid, and
-// a picking device with its context; shut down at the end.
+// One point layer of `count` sets on a grid, in a pick session.
 class PickScene {
 public:
     explicit PickScene(int count)
     {
-        m_host.setEcho(false);
-        m_library = initializeQvet(m_host.services(), m_host.tables());
-        m_world = m_library->createWorld(&m_worldId, __FILE__, __LINE__);
-        m_world->createLayer(8, &m_layerId, __FILE__, __LINE__);
-        BRyLayer* layer = m_world->findLayer(m_layerId);
-        IRyLayerInterfacePoint* points =
-            IRyLayerInterfacePoint::cast(m_host.services(), layer->getInterface(IRyLayerInterfacePoint::INTERFACE_ID));
+        CRyWorld& world = m_session.world();
+        world.createLayer(8, &m_layerId, __FILE__, __LINE__);
+        BRyLayer* layer = world.findLayer(m_layerId);
+        IRyLayerInterfacePoint* points = IRyLayerInterfacePoint::cast(
+            m_session.host().services(), layer->getInterface(IRyLayerInterfacePoint::INTERFACE_ID));
         layer->getIndex(0, &m_indexId, &m_rendererId);
         int material = 0;
         const std::uint32_t colour = 0xffffffffu;
@@ -68,42 +57,24 @@ public:
         points->createMaterial(&material, 0, 0);
         points->setPointMaterialColor(m_presentationId, material, 0, &colour);
 
-        const int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(count))));
+        const int side = qvetbench::gridSide(count);
         m_sets.reserve(count);
         for (int i = 0; i < count; ++i) {
-            const double x = (i % side) * kSpacing;
-            const double y = (i / side % side) * kSpacing;
-            const double z = (i / (side * side)) * kSpacing;
+            const double x = (i % side) * qvetbench::kGridSpacing;
+            const double y = (i / side % side) * qvetbench::kGridSpacing;
+            const double z = (i / (side * side)) * qvetbench::kGridSpacing;
             PointSet set{{{x, y, z}, {x + 1.0, y, z}}};
             int item = 0;
             points->createPointSet(&item, material, 2, reinterpret_cast<const double(*)[3]>(set.points));
             m_sets.push_back(set);
         }
-        // A cube of 2.5 spacings in the middle of the grid.
-        const double lo = (side / 2) * kSpacing - 2.0;
-        const double hi = lo + 2.5 * kSpacing;
-        m_planes = {{1, 0, 0, -lo}, {-1, 0, 0, hi}, {0, 1, 0, -lo}, {0, -1, 0, hi}, {0, 0, 1, -lo}, {0, 0, -1, hi}};
+        m_planes = qvetbench::gridCentreVolume(side, 0.0);
 
-        m_world->createRenderingDevice(3, &m_deviceId, __FILE__, __LINE__);
-        m_world->createRenderingDeviceContext(m_deviceId, &m_contextId, __FILE__, __LINE__);
-        BRyRenderingDeviceContext* context = m_world->findRenderingDeviceContext(m_deviceId, m_contextId);
-        m_window = IRyRenderingInterfaceWindow::cast(m_host.services(), context->getInterface(2));
-        IRyRenderingInterfacePicker* picker =
-            IRyRenderingInterfacePicker::cast(m_host.services(), context->getInterface(5));
-        picker->setTag(reinterpret_cast<std::intptr_t>(&m_counts));
-        picker->setNodeCallback(&countTest);
-        picker->setLineCallback(&countLine);
+        IRyRenderingInterfacePicker& picker = m_session.picker();
+        picker.setTag(reinterpret_cast<std::intptr_t>(&m_counts));
+        picker.setNodeCallback(&countTest);
+        picker.setLineCallback(&countLine);
     }
-
-    ~PickScene()
-    {
-        m_world->deleteRenderingDeviceContext(m_deviceId, m_contextId);
-        m_world->deleteRenderingDevice(m_deviceId);
-        shutdownQvet(m_library);
-    }
-
-    PickScene(const PickScene&) = delete;
-    PickScene& operator=(const PickScene&) = delete;
 
     void pick() { pick(m_planes); }
 
@@ -151,22 +122,14 @@ public:
 private:
     void pick(const std::vector<CRyVector4d>& planes)
     {
-        CRyRenderingPolicyLayerContainer list(m_host.services(), 0);
-        list.addLayer(m_layerId, m_indexId, m_rendererId, m_presentationId, 0);
-        m_window->renderLayers(static_cast<int>(planes.size()), planes.data(), &list);
+        m_session.pick(m_layerId, m_indexId, m_rendererId, m_presentationId, planes);
     }
 
-    qvethost::ReferenceHost m_host;
-    BRyLibrary* m_library = nullptr;
-    CRyWorld* m_world = nullptr;
-    int m_worldId = 0;
+    qvetbench::PickSession m_session;
     int m_layerId = 0;
     int m_indexId = 0;
     int m_rendererId = 0;
     int m_presentationId = 0;
-    int m_deviceId = 0;
-    int m_contextId = 0;
-    IRyRenderingInterfaceWindow* m_window = nullptr;
     std::vector<PointSet> m_sets;
     std::vector<CRyVector4d> m_planes;
     PickCounts m_counts;

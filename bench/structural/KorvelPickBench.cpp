@@ -4,25 +4,18 @@
 // touches the same members whatever the layer's size, so the pick's time
 // should stay with what it touches plus the octree's descent.
 #include "BRyLayer.h"
-#include "BRyLibrary.h"
-#include "BRyRenderingDeviceContext.h"
 #include "IRyLayerInterfaceKorvelObjects.h"
 #include "IRyRenderingInterfacePicker.h"
-#include "IRyRenderingInterfaceWindow.h"
+#include "bench/support/PickSession.h"
 #include "core/CRyWorld.h"
-#include "core/QvetExports.h"
-#include "host/ReferenceHost.h"
-#include "standard/scene/CRyRenderingPolicyLayerContainer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-const double kSpacing = 10.0;
 const double kSiteOrigin = 4.0e6;
 
 struct PickCounts {
@@ -70,17 +63,17 @@ struct BoxArrays {
     }
 };
 
+// One structural-objects layer of `count` members on a grid, in a pick
+// session.
 class KorvelPickScene {
 public:
     explicit KorvelPickScene(int count)
     {
-        m_host.setEcho(false);
-        m_library = initializeQvet(m_host.services(), m_host.tables());
-        m_world = m_library->createWorld(&m_worldId, __FILE__, __LINE__);
-        m_world->createLayer(BRyLayer::TYPE_STRUCTURAL_OBJECTS, &m_layerId, __FILE__, __LINE__);
-        BRyLayer* layer = m_world->findLayer(m_layerId);
+        CRyWorld& world = m_session.world();
+        world.createLayer(BRyLayer::TYPE_STRUCTURAL_OBJECTS, &m_layerId, __FILE__, __LINE__);
+        BRyLayer* layer = world.findLayer(m_layerId);
         IRyLayerInterfaceKorvelObjects* korvel = IRyLayerInterfaceKorvelObjects::cast(
-            m_host.services(), layer->getInterface(IRyLayerInterfaceKorvelObjects::INTERFACE_ID));
+            m_session.host().services(), layer->getInterface(IRyLayerInterfaceKorvelObjects::INTERFACE_ID));
         korvel->createIndex(&m_indexId);
         layer->getIndex(0, &m_indexId, &m_rendererId);
         int material = 0;
@@ -90,11 +83,11 @@ public:
         korvel->setMaterialColor(m_presentationId, material, 0, &colour);
 
         const BoxArrays box;
-        const int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(count))));
+        const int side = qvetbench::gridSide(count);
         for (int i = 0; i < count; ++i) {
-            const double x = kSiteOrigin + (i % side) * kSpacing;
-            const double y = kSiteOrigin + (i / side % side) * kSpacing;
-            const double z = (i / (side * side)) * kSpacing;
+            const double x = kSiteOrigin + (i % side) * qvetbench::kGridSpacing;
+            const double y = kSiteOrigin + (i / side % side) * qvetbench::kGridSpacing;
+            const double z = (i / (side * side)) * qvetbench::kGridSpacing;
             double vertices[8][3];
             for (int v = 0; v < 8; ++v) {
                 vertices[v][0] = x + ((v & 1) ? 1.0 : 0.0);
@@ -108,55 +101,24 @@ public:
             korvel->setMaterialID(member, material);
             korvel->addKorvelObject(member, m_indexId);
         }
-        // A cube of 2.5 spacings in the middle of the grid.
-        const double lo = (side / 2) * kSpacing - 2.0;
-        const double hi = lo + 2.5 * kSpacing;
-        const double xy = kSiteOrigin;
-        m_planes = {{1, 0, 0, -(xy + lo)}, {-1, 0, 0, xy + hi}, {0, 1, 0, -(xy + lo)},
-                    {0, -1, 0, xy + hi},   {0, 0, 1, -lo},       {0, 0, -1, hi}};
+        m_planes = qvetbench::gridCentreVolume(side, kSiteOrigin);
 
-        m_world->createRenderingDevice(3, &m_deviceId, __FILE__, __LINE__);
-        m_world->createRenderingDeviceContext(m_deviceId, &m_contextId, __FILE__, __LINE__);
-        BRyRenderingDeviceContext* context = m_world->findRenderingDeviceContext(m_deviceId, m_contextId);
-        m_window = IRyRenderingInterfaceWindow::cast(m_host.services(), context->getInterface(2));
-        IRyRenderingInterfacePicker* picker =
-            IRyRenderingInterfacePicker::cast(m_host.services(), context->getInterface(5));
-        picker->setTag(reinterpret_cast<std::intptr_t>(&m_counts));
-        picker->setNodeCallback(&countTest);
-        picker->setTriangleCallback(&countTriangle);
+        IRyRenderingInterfacePicker& picker = m_session.picker();
+        picker.setTag(reinterpret_cast<std::intptr_t>(&m_counts));
+        picker.setNodeCallback(&countTest);
+        picker.setTriangleCallback(&countTriangle);
     }
 
-    ~KorvelPickScene()
-    {
-        m_world->deleteRenderingDeviceContext(m_deviceId, m_contextId);
-        m_world->deleteRenderingDevice(m_deviceId);
-        shutdownQvet(m_library);
-    }
-
-    KorvelPickScene(const KorvelPickScene&) = delete;
-    KorvelPickScene& operator=(const KorvelPickScene&) = delete;
-
-    void pick()
-    {
-        CRyRenderingPolicyLayerContainer list(m_host.services(), 0);
-        list.addLayer(m_layerId, m_indexId, m_rendererId, m_presentationId, 0);
-        m_window->renderLayers(static_cast<int>(m_planes.size()), m_planes.data(), &list);
-    }
+    void pick() { m_session.pick(m_layerId, m_indexId, m_rendererId, m_presentationId, m_planes); }
 
     PickCounts& counts() { return m_counts; }
 
 private:
-    qvethost::ReferenceHost m_host;
-    BRyLibrary* m_library = nullptr;
-    CRyWorld* m_world = nullptr;
-    int m_worldId = 0;
+    qvetbench::PickSession m_session;
     int m_layerId = 0;
     int m_indexId = 0;
     int m_rendererId = 0;
     int m_presentationId = 0;
-    int m_deviceId = 0;
-    int m_contextId = 0;
-    IRyRenderingInterfaceWindow* m_window = nullptr;
     std::vector<CRyVector4d> m_planes;
     PickCounts m_counts;
 };
