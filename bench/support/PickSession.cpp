@@ -6,31 +6,23 @@
 #include "IRyRenderingInterfaceWindow.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
+#include "standard/picking/CRyRenderingDevicePicker.h"
 #include "standard/scene/CRyRenderingPolicyLayerContainer.h"
 
 #include <cmath>
 
 namespace qvetbench {
 
-namespace {
-
-// The standard extension's picking device and the interfaces of its context.
-const int kPickingDevice = 3;
-const int kWindowInterface = 2;
-const int kPickerInterface = 5;
-
-} // namespace
-
 PickSession::PickSession()
 {
     m_host.setEcho(false);
     m_library = initializeQvet(m_host.services(), m_host.tables());
     m_world = m_library->createWorld(&m_worldId, __FILE__, __LINE__);
-    m_world->createRenderingDevice(kPickingDevice, &m_deviceId, __FILE__, __LINE__);
+    m_world->createRenderingDevice(RenderingDevicePicker::CRyRenderingDevicePicker::SUBTYPE, &m_deviceId, __FILE__, __LINE__);
     m_world->createRenderingDeviceContext(m_deviceId, &m_contextId, __FILE__, __LINE__);
     BRyRenderingDeviceContext* context = m_world->findRenderingDeviceContext(m_deviceId, m_contextId);
-    m_window = IRyRenderingInterfaceWindow::cast(m_host.services(), context->getInterface(kWindowInterface));
-    m_picker = IRyRenderingInterfacePicker::cast(m_host.services(), context->getInterface(kPickerInterface));
+    m_window = IRyRenderingInterfaceWindow::cast(m_host.services(), context->getInterface(IRyRenderingInterfaceWindow::INTERFACE_ID));
+    m_picker = IRyRenderingInterfacePicker::cast(m_host.services(), context->getInterface(IRyRenderingInterfacePicker::INTERFACE_ID));
 }
 
 PickSession::~PickSession()
