@@ -62,8 +62,6 @@ private:
     int m_line;
 };
 
-const int kColumns[] = {RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0,
-                        RY_COLUMN_END,   0};
 const int kTableDescriptor[] = {50, 50};
 const int kUniqueIndex[] = {1, 1};
 const int kGroupAndNameKeys[] = {CRyRenderingDeviceTextureManager::COLUMN_GROUP,
@@ -73,6 +71,9 @@ const int kGroupAndResourceKeys[] = {CRyRenderingDeviceTextureManager::COLUMN_GR
 
 } // namespace
 
+const int CRyRenderingDeviceTextureManager::ROW_COLUMNS[] = {RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32,
+                                                             0, RY_COLUMN_INT32, 0, RY_COLUMN_END, 0};
+
 CRyRenderingDeviceTextureManager::CRyRenderingDeviceTextureManager(int worldId)
     : m_worldId(worldId), m_table(0), m_groupAndName(0), m_groupAndResource(0)
 {
@@ -80,7 +81,7 @@ CRyRenderingDeviceTextureManager::CRyRenderingDeviceTextureManager(int worldId)
     if (tables == nullptr) {
         return;
     }
-    m_table = tables->createTable(kTableDescriptor, kColumns, __FILE__, __LINE__);
+    m_table = tables->createTable(kTableDescriptor, ROW_COLUMNS, __FILE__, __LINE__);
     if (m_table == 0) {
         return;
     }

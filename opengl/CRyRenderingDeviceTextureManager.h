@@ -29,6 +29,8 @@ public:
         std::int32_t changeCount;
     };
 #pragma pack(pop)
+    // The texture table's column list: four int32 columns.
+    static const int ROW_COLUMNS[];
 
     explicit CRyRenderingDeviceTextureManager(int worldId);
     ~CRyRenderingDeviceTextureManager();

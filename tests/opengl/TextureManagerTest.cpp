@@ -6,6 +6,7 @@
 #include "platform/testing/PlatformTestHooks.h"
 #include "IRyResourceTexture.h"
 #include "standard/resources/RyTexel.h"
+#include "tests/support/RecordLayoutCheck.h"
 
 #include <cstddef>
 #include <cstring>
@@ -222,12 +223,10 @@ TEST(TextureArithmeticTest, OnlyRgbAndRgbaAreResampledOrHalved)
 
 TEST(TextureArithmeticTest, TheTextureRowHasNoGaps)
 {
-    typedef CRyRenderingDeviceTextureManager::texturerow_t Row;
-    EXPECT_EQ(0u, offsetof(Row, shareGroup));
-    EXPECT_EQ(4u, offsetof(Row, resourceId));
-    EXPECT_EQ(8u, offsetof(Row, textureName));
-    EXPECT_EQ(12u, offsetof(Row, changeCount));
-    EXPECT_EQ(16u, sizeof(Row));
+    using Row = CRyRenderingDeviceTextureManager::texturerow_t;
+    EXPECT_TRUE(recordFollowsColumns(CRyRenderingDeviceTextureManager::ROW_COLUMNS, sizeof(Row),
+                                     {RY_RECORD_FIELD(Row, shareGroup), RY_RECORD_FIELD(Row, resourceId),
+                                      RY_RECORD_FIELD(Row, textureName), RY_RECORD_FIELD(Row, changeCount)}));
 }
 
 } // namespace
