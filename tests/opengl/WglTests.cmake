@@ -4,5 +4,8 @@
 qvet_add_test(wgl_tests
   SOURCES
     PixelFormatTest.cpp
+    TestViewExtension.cpp
+    WglFixture.cpp
+    WglContextTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/platform/PlatformTestSupport.cpp
   LIBS qvet_internal qvet_test_support)
