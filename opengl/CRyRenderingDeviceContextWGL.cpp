@@ -12,6 +12,7 @@
 #include "platform/win32/kernel32.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -103,8 +104,7 @@ CRyRenderingDeviceContextWGL::~CRyRenderingDeviceContextWGL()
             }
             wglrecord_t record;
             if (findRecord(id, &record)) {
-                freeText(record.glExtensions);
-                freeText(record.wglExtensions);
+                freeTexts(record);
                 tables->remove(m_index, &record);
             }
         }
@@ -166,52 +166,56 @@ std::intptr_t CRyRenderingDeviceContextWGL::copyText(const char* text, bool* ref
     return reinterpret_cast<std::intptr_t>(copy);
 }
 
-void CRyRenderingDeviceContextWGL::freeText(std::intptr_t& text)
+void CRyRenderingDeviceContextWGL::freeTexts(wglrecord_t& record)
 {
-    if (text != 0) {
-        OpenGLHost::services()->free(reinterpret_cast<void*>(text), OpenGLHost::pool(), __FILE__, __LINE__);
-        text = 0;
+    // Packed fields are copied out and in, never referred to.
+    const std::intptr_t texts[2] = {record.glExtensions, record.wglExtensions};
+    for (std::intptr_t text : texts) {
+        if (text != 0) {
+            OpenGLHost::services()->free(reinterpret_cast<void*>(text), OpenGLHost::pool(), __FILE__, __LINE__);
+        }
     }
+    record.glExtensions = 0;
+    record.wglExtensions = 0;
+}
+
+bool CRyRenderingDeviceContextWGL::findFirst(const std::function<bool(const wglrecord_t&)>& match, wglrecord_t* found,
+                                             bool* scanned)
+{
+    IRyTableStore* tables = OpenGLHost::tables();
+    const RyTableHandle cursor = tables->openCursor(m_table, __FILE__, __LINE__);
+    *scanned = cursor != 0;
+    if (cursor == 0) {
+        return false;
+    }
+    bool matched = false;
+    while (!matched && tables->next(cursor, found) == RY_CURSOR_ROW) {
+        matched = match(*found);
+    }
+    tables->closeCursor(cursor);
+    return matched;
 }
 
 HGLRC CRyRenderingDeviceContextWGL::firstContextOfFormat(int pixelFormat)
 {
-    IRyTableStore* tables = OpenGLHost::tables();
-    const RyTableHandle cursor = tables->openCursor(m_table, __FILE__, __LINE__);
-    if (cursor == 0) {
-        return nullptr;
-    }
-    HGLRC first = nullptr;
-    wglrecord_t record;
-    while (tables->next(cursor, &record) == RY_CURSOR_ROW) {
-        if (record.pixelFormat == pixelFormat && record.glContext != nullptr) {
-            first = record.glContext;
-            break;
-        }
-    }
-    tables->closeCursor(cursor);
-    return first;
+    wglrecord_t first;
+    bool scanned = false;
+    const bool found = findFirst(
+        [pixelFormat](const wglrecord_t& r) { return r.pixelFormat == pixelFormat && r.glContext != nullptr; },
+        &first, &scanned);
+    return found ? first.glContext : nullptr;
 }
 
 bool CRyRenderingDeviceContextWGL::formatInUse(int pixelFormat, int contextId)
 {
-    IRyTableStore* tables = OpenGLHost::tables();
-    const RyTableHandle cursor = tables->openCursor(m_table, __FILE__, __LINE__);
-    if (cursor == 0) {
-        // Unknown: keep the textures rather than pull them from under a
-        // context still using them.
-        return true;
-    }
-    bool used = false;
-    wglrecord_t record;
-    while (tables->next(cursor, &record) == RY_CURSOR_ROW) {
-        if (record.contextId != contextId && record.pixelFormat == pixelFormat) {
-            used = true;
-            break;
-        }
-    }
-    tables->closeCursor(cursor);
-    return used;
+    wglrecord_t other;
+    bool scanned = false;
+    const bool found = findFirst(
+        [pixelFormat, contextId](const wglrecord_t& r) { return r.contextId != contextId && r.pixelFormat == pixelFormat; },
+        &other, &scanned);
+    // Unknown when the table cannot be read: keep the textures rather than
+    // pull them from under a context still using them.
+    return found || !scanned;
 }
 
 void CRyRenderingDeviceContextWGL::discard(wglrecord_t& record, IRyViewInterfaceScreen* screen, HDC heldDC)
@@ -220,8 +224,7 @@ void CRyRenderingDeviceContextWGL::discard(wglrecord_t& record, IRyViewInterface
         ryPlacementDelete(OpenGLHost::services(), record.textureProxy, OpenGLHost::pool(), __FILE__, __LINE__);
         record.textureProxy = nullptr;
     }
-    freeText(record.glExtensions);
-    freeText(record.wglExtensions);
+    freeTexts(record);
     if (record.glContext != nullptr) {
         if (wglGetCurrentContext() == record.glContext) {
             wglMakeCurrent(record.previousDC, record.previousContext);
@@ -592,8 +595,7 @@ bool CRyRenderingDeviceContextWGL::detach(int contextId)
     if (screen == nullptr || screen->destroyWindow() != 0) {
         return false;
     }
-    freeText(record.glExtensions);
-    freeText(record.wglExtensions);
+    freeTexts(record);
     if (OpenGLHost::tables()->remove(m_index, &record) != 0) {
         writeRecord(record);
         return false;

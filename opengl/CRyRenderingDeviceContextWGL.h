@@ -6,6 +6,7 @@
 #include "platform/win32/wgl.h"
 
 #include <cstdint>
+#include <functional>
 
 class CRyRenderingDeviceTextureManager;
 class CRyRenderingDeviceTextureManagerProxy;
@@ -85,6 +86,9 @@ private:
     // The view's screen interface and subtype; null when the world, the
     // view or its screen is missing (the cast reports a wrong type).
     IRyViewInterfaceScreen* screenOf(int viewId, int* subtype = nullptr);
+    // The first record in the table's order that matches; scanned is false
+    // when the table could not be read.
+    bool findFirst(const std::function<bool(const wglrecord_t&)>& match, wglrecord_t* found, bool* scanned);
     // Whether a record other than contextId has the pixel format.
     bool formatInUse(int pixelFormat, int contextId);
     HGLRC firstContextOfFormat(int pixelFormat);
@@ -93,7 +97,8 @@ private:
     void deleteTexturesOf(const wglrecord_t& record, IRyViewInterfaceScreen* screen);
     // Everything an attach made, given back in reverse.
     void discard(wglrecord_t& record, IRyViewInterfaceScreen* screen, HDC heldDC);
-    void freeText(std::intptr_t& text);
+    // Frees the host copies of the extension strings and clears them.
+    void freeTexts(wglrecord_t& record);
     std::intptr_t copyText(const char* text, bool* refused);
 
     std::int32_t m_worldId;

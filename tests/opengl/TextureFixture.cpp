@@ -2,6 +2,7 @@
 
 #include "BRyResourceManager.h"
 #include "RyPlacement.h"
+#include "tests/opengl/SourceReports.h"
 #include "platform/testing/PlatformTestHooks.h"
 
 #include <cstdio>
@@ -181,13 +182,5 @@ int TextureManagerTest::makeFileTexture(const std::string& path)
 
 int TextureManagerTest::managerReports() const
 {
-    const std::string source = "CRyRenderingDeviceTextureManager.cpp";
-    int count = 0;
-    for (const auto& report : host.errors()) {
-        if (report.file.size() >= source.size() &&
-            report.file.compare(report.file.size() - source.size(), source.size(), source) == 0) {
-            ++count;
-        }
-    }
-    return count;
+    return reportsFrom(host, "CRyRenderingDeviceTextureManager.cpp");
 }

@@ -1,6 +1,7 @@
 #include "tests/opengl/WglFixture.h"
 
 #include "RyPlacement.h"
+#include "tests/opengl/SourceReports.h"
 
 #include <cstdio>
 
@@ -89,15 +90,7 @@ std::vector<std::string> WglContextTest::callsOf(const std::vector<std::string>&
 
 int WglContextTest::wglReports() const
 {
-    const std::string source = "CRyRenderingDeviceContextWGL.cpp";
-    int count = 0;
-    for (const auto& report : host.errors()) {
-        if (report.file.size() >= source.size() &&
-            report.file.compare(report.file.size() - source.size(), source.size(), source) == 0) {
-            ++count;
-        }
-    }
-    return count;
+    return reportsFrom(host, "CRyRenderingDeviceContextWGL.cpp");
 }
 
 void WglContextTest::clearTo(float red, float green, float blue)
