@@ -39,9 +39,11 @@ int uploadBytes(int format)
 // A host block freed on every path out.
 class HostBuffer {
 public:
+    // No block for a size of 0.
     HostBuffer(std::size_t size, const char* file, int line) : m_file(file), m_line(line)
     {
-        if (IRyCRT* crt = OpenGLHost::services()) {
+        IRyCRT* crt = OpenGLHost::services();
+        if (crt != nullptr && size > 0) {
             m_bytes = static_cast<std::uint8_t*>(crt->alloc(size, OpenGLHost::pool(), file, line));
         }
     }
@@ -75,7 +77,7 @@ const int CRyRenderingDeviceTextureManager::ROW_COLUMNS[] = {RY_COLUMN_INT32, 0,
                                                              0, RY_COLUMN_INT32, 0, RY_COLUMN_END, 0};
 
 CRyRenderingDeviceTextureManager::CRyRenderingDeviceTextureManager(int worldId)
-    : m_worldId(worldId), m_table(0), m_groupAndName(0), m_groupAndResource(0)
+    : m_worldId(worldId), m_world(nullptr), m_table(0), m_groupAndName(0), m_groupAndResource(0)
 {
     IRyTableStore* tables = OpenGLHost::tables();
     if (tables == nullptr) {
@@ -126,7 +128,7 @@ bool CRyRenderingDeviceTextureManager::bindTexture(int shareGroup, int resourceI
         report(__FILE__, __LINE__);
         return false;
     }
-    CRyWorld* world = OpenGLHost::findWorld(m_worldId);
+    CRyWorld* world = this->world();
     BRyResource* resource = world != nullptr ? world->findResource(resourceId) : nullptr;
     if (resource == nullptr) {
         report(__FILE__, __LINE__);
@@ -183,6 +185,14 @@ bool CRyRenderingDeviceTextureManager::bindTexture(int shareGroup, int resourceI
     return true;
 }
 
+CRyWorld* CRyRenderingDeviceTextureManager::world()
+{
+    if (m_world == nullptr) {
+        m_world = OpenGLHost::findWorld(m_worldId);
+    }
+    return m_world;
+}
+
 bool CRyRenderingDeviceTextureManager::loadTexture(IRyResourceTexture* texture, std::uint32_t textureName)
 {
     std::int32_t width = 0;
@@ -222,11 +232,18 @@ bool CRyRenderingDeviceTextureManager::loadTexture(IRyResourceTexture* texture, 
         return false;
     }
     int size = powerOfTwoSize(width, height);
-    HostBuffer target(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * static_cast<std::size_t>(bytes),
+    // An image that already has the texture's size is its own level 0 and
+    // is filtered down in place; any other is resampled into a buffer of
+    // the texture's size.
+    const bool resampled = width != size || height != size;
+    HostBuffer target(resampled ? static_cast<std::size_t>(size) * static_cast<std::size_t>(size) *
+                                      static_cast<std::size_t>(bytes)
+                                : 0,
                       __FILE__, __LINE__);
-    if (target.bytes() == nullptr) {
+    if (resampled && target.bytes() == nullptr) {
         return false;
     }
+    std::uint8_t* levels = resampled ? target.bytes() : source.bytes();
 
     glBindTexture(GL_TEXTURE_2D, textureName);
     reportGlError(__LINE__);
@@ -237,15 +254,17 @@ bool CRyRenderingDeviceTextureManager::loadTexture(IRyResourceTexture* texture, 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     reportGlError(__LINE__);
 
-    resampleNearest(format, width, height, source.bytes(), size, size, target.bytes());
+    if (resampled) {
+        resampleNearest(format, width, height, source.bytes(), size, size, levels);
+    }
     const GLenum glFormat = format == FORMAT_RGB ? GL_RGB : GL_RGBA;
     for (int level = 0;; ++level) {
-        glTexImage2D(GL_TEXTURE_2D, level, bytes, size, size, 0, glFormat, GL_UNSIGNED_BYTE, target.bytes());
+        glTexImage2D(GL_TEXTURE_2D, level, bytes, size, size, 0, glFormat, GL_UNSIGNED_BYTE, levels);
         reportGlError(__LINE__);
         if (nearest || size == 1) {
             break;
         }
-        halveImage(format, target.bytes(), size, size);
+        halveImage(format, levels, size, size);
         size /= 2;
     }
     return true;
@@ -334,22 +353,68 @@ void resampleRows(int width, int height, const std::uint8_t* source, int targetW
     }
 }
 
+// One output row from two input rows; the rows must not overlap.
+template <int Bytes>
+void halveRow(const std::uint8_t* __restrict upper, const std::uint8_t* __restrict lower, std::uint8_t* __restrict out,
+              int outPixels)
+{
+    for (int j = 0; j < outPixels; ++j, upper += 2 * Bytes, lower += 2 * Bytes, out += Bytes) {
+        for (int c = 0; c < Bytes; ++c) {
+            out[c] = static_cast<std::uint8_t>((upper[c] + upper[Bytes + c] + lower[c] + lower[Bytes + c] + 2) >> 2);
+        }
+    }
+}
+
+// RGBA pixels four channels at a time: the even and the odd bytes of a
+// pixel summed in 16-bit lanes, which hold four bytes and the rounding.
+template <>
+void halveRow<4>(const std::uint8_t* __restrict upper, const std::uint8_t* __restrict lower,
+                 std::uint8_t* __restrict out, int outPixels)
+{
+    const std::uint32_t lanes = 0x00FF00FFu;
+    for (int j = 0; j < outPixels; ++j, upper += 8, lower += 8, out += 4) {
+        std::uint32_t p[4];
+        std::memcpy(&p[0], upper, 4);
+        std::memcpy(&p[1], upper + 4, 4);
+        std::memcpy(&p[2], lower, 4);
+        std::memcpy(&p[3], lower + 4, 4);
+        const std::uint32_t even = (p[0] & lanes) + (p[1] & lanes) + (p[2] & lanes) + (p[3] & lanes) + 0x00020002u;
+        const std::uint32_t odd = ((p[0] >> 8) & lanes) + ((p[1] >> 8) & lanes) + ((p[2] >> 8) & lanes) +
+                                  ((p[3] >> 8) & lanes) + 0x00020002u;
+        const std::uint32_t pixel = ((even >> 2) & lanes) | (((odd >> 2) & lanes) << 8);
+        std::memcpy(out, &pixel, 4);
+    }
+}
+
 template <int Bytes>
 void halveRows(std::uint8_t* pixels, int width, int height)
 {
-    // Output pixel (j, i) lands at index i * width / 2 + j, never after the
-    // first input pixel it is made from (2i * width + 2j), so writing in
-    // place only overwrites pixels already read.
+    // Output row i lands at i * width / 2 pixels, which for i >= 1 ends
+    // before input row 2i begins; row 0 overlaps its input and goes through
+    // a copy of its own.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * Bytes;
-    std::uint8_t* out = pixels;
-    for (int i = 0; i < height / 2; ++i) {
-        const std::uint8_t* upper = pixels + static_cast<std::size_t>(2 * i) * rowBytes;
-        const std::uint8_t* lower = upper + rowBytes;
-        for (int j = 0; j < width / 2; ++j, upper += 2 * Bytes, lower += 2 * Bytes, out += Bytes) {
-            for (int c = 0; c < Bytes; ++c) {
-                out[c] = static_cast<std::uint8_t>((upper[c] + upper[Bytes + c] + lower[c] + lower[Bytes + c] + 2) >> 2);
-            }
+    const int outPixels = width / 2;
+    if (height < 2 || outPixels == 0) {
+        return;
+    }
+    const std::uint8_t* secondRow = pixels + rowBytes;
+    if (outPixels <= CRyRenderingDeviceTextureManager::LARGEST_SIZE / 2) {
+        std::uint8_t firstRow[CRyRenderingDeviceTextureManager::LARGEST_SIZE / 2 * Bytes];
+        halveRow<Bytes>(pixels, secondRow, firstRow, outPixels);
+        std::memcpy(pixels, firstRow, static_cast<std::size_t>(outPixels) * Bytes);
+    } else {
+        // Wider than any texture: pixel by pixel, each written after its
+        // inputs were read.
+        for (int j = 0; j < outPixels; ++j) {
+            std::uint8_t pixel[Bytes];
+            const std::size_t at = static_cast<std::size_t>(2 * j) * Bytes;
+            halveRow<Bytes>(pixels + at, secondRow + at, pixel, 1);
+            std::memcpy(pixels + static_cast<std::size_t>(j) * Bytes, pixel, Bytes);
         }
+    }
+    for (int i = 1; i < height / 2; ++i) {
+        const std::uint8_t* upper = pixels + static_cast<std::size_t>(2 * i) * rowBytes;
+        halveRow<Bytes>(upper, upper + rowBytes, pixels + static_cast<std::size_t>(i) * outPixels * Bytes, outPixels);
     }
 }
 

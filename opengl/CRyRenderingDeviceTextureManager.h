@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CRyWorld;
+
 // Turns texture resources into bound OpenGL textures, per share group of
 // the rendering device (the pixel-format index of the WGL contexts that
 // share lists and textures). One row per (share group, resource) keeps the
@@ -74,9 +76,13 @@ private:
     // Fetches, resamples and uploads the resource's pixels into the texture
     // bound under textureName; false when nothing was uploaded.
     bool loadTexture(class IRyResourceTexture* texture, std::uint32_t textureName);
+    // The world of the device, looked up once: a world outlives every
+    // object in it, so also the device that owns this manager.
+    CRyWorld* world();
     void reportGlError(int line) const;
 
     std::int32_t m_worldId;
+    CRyWorld* m_world;
     RyTableHandle m_table;
     RyTableHandle m_groupAndName;
     RyTableHandle m_groupAndResource;

@@ -3,7 +3,8 @@
 //   a host table of the same shape (target: at most 4 times);
 // - a first 1024 x 1024 RGBA upload beside fetching its pixels and
 //   uploading 11 levels prepared beforehand (target: at most 2 times).
-// Both ratios are printed after the runs.
+// Both ratios are printed after the runs, from the medians when the runs
+// are repeated (--benchmark_repetitions).
 #include "BRyLibrary.h"
 #include "BRyResourceManager.h"
 #include "IRyResourceManagerExternalManagement.h"
@@ -138,6 +139,17 @@ void bareBindAndFind(benchmark::State& state)
 }
 BENCHMARK(bareBindAndFind);
 
+// What every bind asks of the library before its own find: the resource
+// by its id, through the world and the resource's manager.
+void resourceLookup(benchmark::State& state)
+{
+    TextureSession session;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(session.world->findResource(session.resourceId));
+    }
+}
+BENCHMARK(resourceLookup);
+
 void firstUpload(benchmark::State& state)
 {
     TextureSession session;
@@ -182,32 +194,52 @@ void preparedUpload(benchmark::State& state)
 }
 BENCHMARK(preparedUpload)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's real time per iteration for the ratios.
+// Keeps each benchmark's real time per iteration for the ratios: the
+// median when the runs are repeated, else the one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const std::string& name = run.run_name.function_name;
+            const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[name] = perIteration;
+            } else if (run.run_type == Run::RT_Iteration) {
+                seconds[name] = perIteration;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printRatio(const char* label, const std::string& measured, const std::string& baseline, double target) const
+    // Target 0: the ratio is shown without one.
+    void printRatio(const char* label, const std::string& measured, const std::vector<std::string>& baseline,
+                    double target) const
     {
-        const auto m = seconds.find(measured);
-        const auto b = seconds.find(baseline);
-        if (m == seconds.end() || b == seconds.end() || b->second <= 0.0) {
+        const std::map<std::string, double>& times = medians.empty() ? seconds : medians;
+        const auto m = times.find(measured);
+        double base = 0.0;
+        for (const std::string& part : baseline) {
+            const auto b = times.find(part);
+            if (b == times.end()) {
+                return;
+            }
+            base += b->second;
+        }
+        if (m == times.end() || base <= 0.0) {
             return;
         }
-        const double ratio = m->second / b->second;
+        const double ratio = m->second / base;
+        if (target <= 0.0) {
+            std::printf("%s: %.2f x\n", label, ratio);
+            return;
+        }
         std::printf("%s: %.2f x (target at most %.0f x: %s)\n", label, ratio, target,
                     ratio <= target ? "met" : "missed");
     }
 
     std::map<std::string, double> seconds;
+    std::map<std::string, double> medians;
 };
 
 } // namespace
@@ -220,8 +252,10 @@ int main(int argc, char** argv)
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("bind of a loaded texture / bare bind and find", "bindLoaded", "bareBindAndFind", 4.0);
-    reporter.printRatio("first 1024 RGBA upload / fetch and prepared levels", "firstUpload", "preparedUpload", 2.0);
+    reporter.printRatio("bind of a loaded texture / bare bind and find", "bindLoaded", {"bareBindAndFind"}, 4.0);
+    reporter.printRatio("bind of a loaded texture / (resource lookup + bare bind and find)", "bindLoaded",
+                        {"resourceLookup", "bareBindAndFind"}, 0.0);
+    reporter.printRatio("first 1024 RGBA upload / fetch and prepared levels", "firstUpload", {"preparedUpload"}, 2.0);
     benchmark::Shutdown();
     return 0;
 }

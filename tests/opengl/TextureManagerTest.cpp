@@ -210,6 +210,36 @@ TEST(TextureArithmeticTest, HalvingRoundsTheFourPixelSumToNearest)
     EXPECT_EQ(1, pixels[3]);   // (2 + 2) >> 2
 }
 
+// In place, whatever the width: also rows wider than any texture and
+// images that are not square, both formats.
+TEST(TextureArithmeticTest, HalvingInPlaceMatchesTheBoxFilterOfACopy)
+{
+    struct Case {
+        int width, height, bytes;
+    } cases[] = {{16, 16, 4}, {16, 16, 3}, {4100, 4, 4}, {4100, 6, 3}, {2, 64, 4}, {1024, 2, 3}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> pixels =
+            qvettest::patternBytes(static_cast<std::size_t>(c.width) * c.height * c.bytes, c.width + c.bytes);
+        const std::vector<std::uint8_t> original = pixels;
+        ASSERT_TRUE(CRyRenderingDeviceTextureManager::halveImage(c.bytes == 3 ? 2 : 3, pixels.data(), c.width,
+                                                                 c.height));
+        auto at = [&](int x, int y, int k) {
+            return int(original[(static_cast<std::size_t>(y) * c.width + x) * c.bytes + k]);
+        };
+        for (int i = 0; i < c.height / 2; ++i) {
+            for (int j = 0; j < c.width / 2; ++j) {
+                for (int k = 0; k < c.bytes; ++k) {
+                    const int sum = at(2 * j, 2 * i, k) + at(2 * j + 1, 2 * i, k) + at(2 * j, 2 * i + 1, k) +
+                                    at(2 * j + 1, 2 * i + 1, k);
+                    ASSERT_EQ((sum + 2) >> 2,
+                              pixels[(static_cast<std::size_t>(i) * (c.width / 2) + j) * c.bytes + k])
+                        << c.width << " x " << c.height << " x " << c.bytes << " at (" << j << ", " << i << ")";
+                }
+            }
+        }
+    }
+}
+
 TEST(TextureArithmeticTest, OnlyRgbAndRgbaAreResampledOrHalved)
 {
     std::uint8_t source[16] = {};
