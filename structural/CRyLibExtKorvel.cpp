@@ -6,6 +6,7 @@
 #include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
 #include "core/CRyWorld.h"
+#include "structural/CRyLayerKorvelBolt.h"
 #include "structural/CRyLayerKorvelObjects.h"
 
 namespace {
@@ -32,10 +33,11 @@ BRyLayer* CRyLibraryExtKorvel::createLayer(int type, int id, int worldId)
     switch (type) {
     case BRyLayer::TYPE_STRUCTURAL_OBJECTS:
         return ryPlacementNew<CRyLayerKorvelObjects>(crt, KorvelHost::pool(), __FILE__, __LINE__, id, worldId);
-    // Reinforcing bars (5) and bolts (7) are made here once their layer
-    // classes exist; until then the library hears that no layer was made.
-    case BRyLayer::TYPE_REINFORCING_BARS:
     case BRyLayer::TYPE_BOLTS:
+        return ryPlacementNew<CRyLayerKorvelBolt>(crt, KorvelHost::pool(), __FILE__, __LINE__, id, worldId);
+    // Reinforcing bars (5) are made here once their layer class exists;
+    // until then the library hears that no layer was made.
+    case BRyLayer::TYPE_REINFORCING_BARS:
     default:
         return nullptr;
     }
@@ -43,9 +45,10 @@ BRyLayer* CRyLibraryExtKorvel::createLayer(int type, int id, int worldId)
 
 int CRyLibraryExtKorvel::deleteLayer(BRyLayer* layer)
 {
-    // Reinforcing-bar and bolt layers join this case with their classes;
-    // until then no layer of those types can come from here.
-    if (layer != nullptr && layer->layerType() == BRyLayer::TYPE_STRUCTURAL_OBJECTS) {
+    // Reinforcing-bar layers join these types with their class; until then
+    // no layer of that type can come from here.
+    if (layer != nullptr && (layer->layerType() == BRyLayer::TYPE_STRUCTURAL_OBJECTS ||
+                             layer->layerType() == BRyLayer::TYPE_BOLTS)) {
         ryPlacementDelete(KorvelHost::services(), layer, KorvelHost::pool(), __FILE__, __LINE__);
         return 0;
     }

@@ -1,5 +1,6 @@
 // Refused memory and table calls on every create path of the structural
 // layer: the call fails, keeps nothing and the host gets everything back.
+#include "IRyLayerInterfaceKorvelBolt.h"
 #include "KorvelLayerFixture.h"
 #include "RyPlacement.h"
 #include "core/CRyRuntime.h"
@@ -163,6 +164,40 @@ TEST_F(KorvelLayerFailureTest, BuildingFromArraysAndSettingLodSegments)
     EXPECT_EQ(0, korvel->setLodSegments(id, 2, points, 0.1));
     host.clearAllocationFailures();
     EXPECT_EQ(2, object(id)->lodPointCount());
+}
+
+TEST_F(KorvelLayerFailureTest, CreatingABoltLayerABoltAndInsertingIt)
+{
+    int layerId = 0;
+    for (bool tableCalls : {false, true}) {
+        refuseEach(
+            tableCalls, [&] { return world->createLayer(7, &layerId, __FILE__, __LINE__) == 0 ? 0 : 1; },
+            [&](int result) { EXPECT_EQ(result == 0, world->findLayer(layerId) != nullptr); },
+            [&] { ASSERT_EQ(0, world->deleteLayer(layerId)); });
+    }
+    ASSERT_EQ(0, world->createLayer(7, &layerId, __FILE__, __LINE__));
+    IRyLayerInterfaceKorvelBolt* bolts =
+        IRyLayerInterfaceKorvelBolt::cast(host.services(), world->findLayer(layerId)->getInterface(7));
+    ASSERT_NE(nullptr, bolts);
+    // A refused step after the bolt was made takes the bolt back, so that a
+    // refusal anywhere keeps nothing.
+    int id = 0;
+    auto makeAndInsert = [&] {
+        if (bolts->createBoltObject(&id, 0) != 0) {
+            EXPECT_EQ(0, id);
+            return 1;
+        }
+        if (bolts->setBoltLocation(id, kOrigin, kEast, kNorth) != 0 || bolts->addBoltBody(id, 0, 24, 10, 16, 60, 0) != 0 ||
+            bolts->insertBoltObject(id) != 0) {
+            EXPECT_EQ(0, bolts->deleteBoltObject(id));
+            return 1;
+        }
+        return 0;
+    };
+    for (bool tableCalls : {false, true}) {
+        refuseEach(
+            tableCalls, makeAndInsert, [&](int) {}, [&] { ASSERT_EQ(0, bolts->deleteBoltObject(id)); });
+    }
 }
 
 TEST(KorvelLayerWithoutWorld, CreatesNoObjectAndGivesBackWhatItMade)

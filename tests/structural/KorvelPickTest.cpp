@@ -6,6 +6,7 @@
 #include "CRyAutoVector.h"
 #include "IRyRenderingInterfacePicker.h"
 #include "IRyRenderingInterfaceWindow.h"
+#include "IRyLayerInterfaceKorvelBolt.h"
 #include "KorvelLayerFixture.h"
 #include "standard/scene/CRyRenderingPolicyLayerContainer.h"
 #include "tests/standard/picking/PickRecorder.h"
@@ -72,8 +73,13 @@ protected:
 
     void pick(const std::vector<CRyVector4d>& planes)
     {
+        pickLayer(planes, layerId, indexId, layer->rendererId());
+    }
+
+    void pickLayer(const std::vector<CRyVector4d>& planes, int pickedLayer, int pickedIndex, int pickedRenderer)
+    {
         CRyRenderingPolicyLayerContainer list(host.services(), 0);
-        list.addLayer(layerId, indexId, layer->rendererId(), presentationId, 0);
+        list.addLayer(pickedLayer, pickedIndex, pickedRenderer, presentationId, 0);
         EXPECT_EQ(0, window->renderLayers(static_cast<int>(planes.size()), planes.data(), &list));
     }
 
@@ -165,4 +171,54 @@ TEST_F(KorvelPickTest, ADetachedOrDeletedMemberIsNoLongerPicked)
     EXPECT_TRUE(recorder.eventsOfItem(detached).empty());
     EXPECT_TRUE(recorder.eventsOfItem(deleted).empty());
     EXPECT_EQ(12u, trianglesOf(kept).size());
+}
+
+TEST_F(KorvelPickTest, ABoltIsPickedOnceInsertedAndNoLongerOnceDeleted)
+{
+    const int boltLayerId = addSceneLayer(BRyLayer::TYPE_BOLTS);
+    BRyLayer* boltLayer = world->findLayer(boltLayerId);
+    ASSERT_NE(nullptr, boltLayer);
+    IRyLayerInterfaceKorvelBolt* bolts =
+        IRyLayerInterfaceKorvelBolt::cast(host.services(), boltLayer->getInterface(7));
+    ASSERT_NE(nullptr, bolts);
+    int boltIndex = 0;
+    int boltRenderer = 0;
+    ASSERT_EQ(0, boltLayer->getIndex(0, &boltIndex, &boltRenderer));
+
+    const double far = 3.5e6;
+    const double at[3] = {far, far, 5};
+    const double x[3] = {1, 0, 0};
+    const double y[3] = {0, 1, 0};
+    int bolt = 0;
+    ASSERT_EQ(0, bolts->createBoltObject(&bolt, materialId));
+    ASSERT_EQ(0, bolts->setBoltLocation(bolt, at, x, y));
+    ASSERT_EQ(0, bolts->addBoltWasher(bolt, 0, 2, 4, 1));
+    const std::vector<CRyVector4d> around = pickBox({far - 3, far - 3, 0}, {far + 3, far + 3, 10});
+    pickLayer(around, boltLayerId, boltIndex, boltRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bolt).empty());
+
+    ASSERT_EQ(0, bolts->insertBoltObject(bolt));
+    pickLayer(around, boltLayerId, boltIndex, boltRenderer);
+    const std::vector<const PickEvent*> triangles = trianglesOf(bolt);
+    ASSERT_FALSE(triangles.empty());
+    // Every point of the washer lies in its annulus at its world place.
+    for (const PickEvent* triangle : triangles) {
+        EXPECT_EQ(boltLayerId, triangle->layerId);
+        for (const auto& point : triangle->points) {
+            const double radius = std::hypot(point[0] - far, point[1] - far);
+            EXPECT_GE(radius, 1.0 - 1e-4);
+            EXPECT_LE(radius, 2.0 + 1e-4);
+            EXPECT_GE(point[2], 5.0 - 1e-6);
+            EXPECT_LE(point[2], 6.0 + 1e-6);
+        }
+    }
+    // A pick volume beside the washer misses it.
+    recorder.clear();
+    pickLayer(pickBox({far + 10, far + 10, 0}, {far + 20, far + 20, 10}), boltLayerId, boltIndex, boltRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bolt).empty());
+
+    ASSERT_EQ(0, bolts->deleteBoltObject(bolt));
+    recorder.clear();
+    pickLayer(around, boltLayerId, boltIndex, boltRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bolt).empty());
 }
