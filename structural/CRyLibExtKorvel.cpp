@@ -8,6 +8,7 @@
 #include "core/CRyWorld.h"
 #include "structural/CRyLayerKorvelBolt.h"
 #include "structural/CRyLayerKorvelObjects.h"
+#include "structural/CRyLayerKorvelRebar.h"
 
 namespace {
 
@@ -35,9 +36,8 @@ BRyLayer* CRyLibraryExtKorvel::createLayer(int type, int id, int worldId)
         return ryPlacementNew<CRyLayerKorvelObjects>(crt, KorvelHost::pool(), __FILE__, __LINE__, id, worldId);
     case BRyLayer::TYPE_BOLTS:
         return ryPlacementNew<CRyLayerKorvelBolt>(crt, KorvelHost::pool(), __FILE__, __LINE__, id, worldId);
-    // Reinforcing bars (5) are made here once their layer class exists;
-    // until then the library hears that no layer was made.
     case BRyLayer::TYPE_REINFORCING_BARS:
+        return ryPlacementNew<CRyLayerKorvelRebar>(crt, KorvelHost::pool(), __FILE__, __LINE__, id, worldId);
     default:
         return nullptr;
     }
@@ -45,9 +45,8 @@ BRyLayer* CRyLibraryExtKorvel::createLayer(int type, int id, int worldId)
 
 int CRyLibraryExtKorvel::deleteLayer(BRyLayer* layer)
 {
-    // Reinforcing-bar layers join these types with their class; until then
-    // no layer of that type can come from here.
     if (layer != nullptr && (layer->layerType() == BRyLayer::TYPE_STRUCTURAL_OBJECTS ||
+                             layer->layerType() == BRyLayer::TYPE_REINFORCING_BARS ||
                              layer->layerType() == BRyLayer::TYPE_BOLTS)) {
         ryPlacementDelete(KorvelHost::services(), layer, KorvelHost::pool(), __FILE__, __LINE__);
         return 0;

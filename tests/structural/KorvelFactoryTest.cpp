@@ -64,7 +64,7 @@ TEST_F(KorvelFactoryTest, TheExtensionIsNamedKorvelWithItsVendorsTrailingBlank)
 
 TEST_F(KorvelFactoryTest, OnlyStructuralLayersAreMadeAndEveryOtherSlotDeclines)
 {
-    for (int type : {0, 2, 3, 5, 6, 8, 99, -1}) {
+    for (int type : {0, 2, 3, 6, 8, 99, -1}) {
         SCOPED_TRACE(type);
         EXPECT_EQ(nullptr, extension->createLayer(type, 500, worldId));
     }

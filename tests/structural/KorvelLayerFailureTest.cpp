@@ -1,6 +1,7 @@
 // Refused memory and table calls on every create path of the structural
 // layer: the call fails, keeps nothing and the host gets everything back.
 #include "IRyLayerInterfaceKorvelBolt.h"
+#include "IRyLayerInterfaceKorvelRebar.h"
 #include "KorvelLayerFixture.h"
 #include "RyPlacement.h"
 #include "core/CRyRuntime.h"
@@ -197,6 +198,48 @@ TEST_F(KorvelLayerFailureTest, CreatingABoltLayerABoltAndInsertingIt)
     for (bool tableCalls : {false, true}) {
         refuseEach(
             tableCalls, makeAndInsert, [&](int) {}, [&] { ASSERT_EQ(0, bolts->deleteBoltObject(id)); });
+    }
+}
+
+TEST_F(KorvelLayerFailureTest, CreatingABarLayerItsInterfaceAndABar)
+{
+    // The layer, then its interface, which makes the renderer and the
+    // index: a refusal of either leaves no renderer or index behind, and
+    // the next request tries again.
+    int layerId = 0;
+    for (bool tableCalls : {false, true}) {
+        refuseEach(
+            tableCalls,
+            [&] {
+                if (world->createLayer(5, &layerId, __FILE__, __LINE__) != 0) {
+                    return 1;
+                }
+                // A refused table call may also be the layer's lookup.
+                BRyLayer* made = world->findLayer(layerId);
+                if (made == nullptr || made->getInterface(5) == nullptr) {
+                    EXPECT_EQ(0, world->deleteLayer(layerId));
+                    return 1;
+                }
+                return 0;
+            },
+            [&](int) {}, [&] { ASSERT_EQ(0, world->deleteLayer(layerId)); });
+    }
+    ASSERT_EQ(0, world->createLayer(5, &layerId, __FILE__, __LINE__));
+    BRyLayer* layer = world->findLayer(layerId);
+    host.failAllocation(1, true);
+    EXPECT_EQ(nullptr, layer->getInterface(5));
+    host.clearAllocationFailures();
+    IRyLayerInterfaceKorvelRebar* bars = IRyLayerInterfaceKorvelRebar::cast(host.services(), layer->getInterface(5));
+    ASSERT_NE(nullptr, bars);
+
+    const double points[3][3] = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}};
+    const double radii[3] = {0, 20, 0};
+    int id = 0;
+    for (bool tableCalls : {false, true}) {
+        refuseEach(
+            tableCalls, [&] { return bars->createRebarObject(&id, 0, 5, 3, points, radii); },
+            [&](int result) { EXPECT_EQ(result == 0, id != 0); },
+            [&] { ASSERT_EQ(0, bars->deleteRebarObject(id)); });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "IRyRenderingInterfacePicker.h"
 #include "IRyRenderingInterfaceWindow.h"
 #include "IRyLayerInterfaceKorvelBolt.h"
+#include "IRyLayerInterfaceKorvelRebar.h"
 #include "KorvelLayerFixture.h"
 #include "standard/scene/CRyRenderingPolicyLayerContainer.h"
 #include "tests/standard/picking/PickRecorder.h"
@@ -221,4 +222,41 @@ TEST_F(KorvelPickTest, ABoltIsPickedOnceInsertedAndNoLongerOnceDeleted)
     recorder.clear();
     pickLayer(around, boltLayerId, boltIndex, boltRenderer);
     EXPECT_TRUE(recorder.eventsOfItem(bolt).empty());
+}
+
+TEST_F(KorvelPickTest, ABarIsPickedOnceCreatedAndNoLongerOnceDeleted)
+{
+    const int barLayerId = addSceneLayer(BRyLayer::TYPE_REINFORCING_BARS);
+    BRyLayer* barLayer = world->findLayer(barLayerId);
+    ASSERT_NE(nullptr, barLayer);
+    IRyLayerInterfaceKorvelRebar* bars = IRyLayerInterfaceKorvelRebar::cast(host.services(), barLayer->getInterface(5));
+    ASSERT_NE(nullptr, bars);
+    int barIndex = 0;
+    int barRenderer = 0;
+    ASSERT_EQ(0, barLayer->getIndex(0, &barIndex, &barRenderer));
+
+    const double far = 2.25e6;
+    const double points[2][3] = {{far, far, 0}, {far + 10, far, 0}};
+    const double radii[2] = {0, 0};
+    int bar = 0;
+    ASSERT_EQ(0, bars->createRebarObject(&bar, materialId, 0.5, 2, points, radii));
+    // A pick across the middle of the bar cuts its tube at x = far + 4.
+    pickLayer(pickBox({far + 4, far - 1, -1}, {far + 6, far + 1, 1}), barLayerId, barIndex, barRenderer);
+    const std::vector<const PickEvent*> triangles = trianglesOf(bar);
+    ASSERT_FALSE(triangles.empty());
+    for (const PickEvent* triangle : triangles) {
+        EXPECT_EQ(barLayerId, triangle->layerId);
+        for (const auto& point : triangle->points) {
+            EXPECT_GE(point[0], far + 4 - 1e-6);
+            EXPECT_LE(point[0], far + 6 + 1e-6);
+            // On the tube of 16 flat sides around the centre line.
+            const double radial = std::hypot(point[1] - far, point[2]);
+            EXPECT_GE(radial, 0.5 * std::cos(3.14159265358979 / 16) - 1e-4);
+            EXPECT_LE(radial, 0.5 + 1e-4);
+        }
+    }
+    ASSERT_EQ(0, bars->deleteRebarObject(bar));
+    recorder.clear();
+    pickLayer(pickBox({far + 4, far - 1, -1}, {far + 6, far + 1, 1}), barLayerId, barIndex, barRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bar).empty());
 }

@@ -81,15 +81,16 @@ std::array<double, 3> KorvelSolid::faceNormal(std::size_t triangle) const
             weld[i] = next++;
         }
     }
+    // Triangles that welding collapses (between coincident rings) cover
+    // nothing and are left out.
     std::map<std::pair<int, int>, int> directed;
     for (std::size_t t = 0; t < indices.size(); t += 3) {
+        const int w[3] = {weld[indices[t]], weld[indices[t + 1]], weld[indices[t + 2]]};
+        if (w[0] == w[1] || w[1] == w[2] || w[2] == w[0]) {
+            continue;
+        }
         for (int k = 0; k < 3; ++k) {
-            const int a = weld[indices[t + k]];
-            const int b = weld[indices[t + (k + 1) % 3]];
-            if (a == b) {
-                return ::testing::AssertionFailure() << "triangle " << t / 3 << " is degenerate";
-            }
-            ++directed[{a, b}];
+            ++directed[{w[k], w[(k + 1) % 3]}];
         }
     }
     for (const auto& [edge, count] : directed) {

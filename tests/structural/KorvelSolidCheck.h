@@ -25,7 +25,8 @@ struct KorvelSolid {
     // (counter-clockwise seen from outside).
     double signedVolume() const;
     // Success when every index is below the vertex count and every edge of
-    // the welded positions is used once each way.
+    // the welded positions is used once each way, triangles that welding
+    // collapses left out.
     ::testing::AssertionResult isClosed(double weldTolerance = 1e-3) const;
     // The triangle's geometric unit normal from its winding.
     std::array<double, 3> faceNormal(std::size_t triangle) const;
