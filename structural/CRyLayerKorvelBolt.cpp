@@ -48,14 +48,11 @@ void narrowed(float out[3], const double v[3])
 } // namespace
 
 CRyLayerKorvelBolt::CRyLayerKorvelBolt(int id, int worldId)
-    : BRyLayer(KorvelHost::services(), TYPE_BOLTS, id, worldId),
+    : CRyLayerKorvelItems(TYPE_BOLTS, id, worldId, __FILE__),
       IRyLayerInterfaceKorvelBolt(),
       IBoltLayer(),
       m_originSet(false),
-      m_origin{0.0, 0.0, 0.0},
-      m_indexId(0),
-      m_rendererId(0),
-      m_bolts(KorvelHost::tables(), __FILE__, __LINE__)
+      m_origin{0.0, 0.0, 0.0}
 {
     CRyWorld* in = world();
     if (in == nullptr) {
@@ -83,59 +80,10 @@ CRyLayerKorvelBolt::CRyLayerKorvelBolt(int id, int worldId)
 
 CRyLayerKorvelBolt::~CRyLayerKorvelBolt()
 {
-    CRyWorld* in = world();
-    // The index may outlive the layer (a context of it still open refuses
-    // its deletion), so it must not keep pointers to freed bolts.
-    IRyIndexInterfaceOctree* index = in != nullptr ? octree(in) : nullptr;
-    m_bolts.drain([this, in, index](BRyDataset* dataset) {
-        CRyDatasetKorvelBolt* bolt = static_cast<CRyDatasetKorvelBolt*>(dataset);
-        notifyBolt(in, bolt, "deleteBoltObject");
-        if (index != nullptr) {
-            index->remove(asItem(bolt));
-        }
-        destroyBolt(bolt, __LINE__);
-    });
-    if (in != nullptr) {
-        if (m_rendererId != 0) {
-            in->deleteRenderer(m_rendererId);
-        }
-        if (m_indexId != 0) {
-            in->deleteIndex(m_indexId);
-        }
-    }
-}
-
-bool CRyLayerKorvelBolt::isValid() const
-{
-    return BRyLayer::isValid() && m_bolts.isValid();
+    releaseItems("deleteBoltObject");
 }
 
 // ---- BRyLayer
-
-int CRyLayerKorvelBolt::getIndexCount(int* count)
-{
-    if (count != nullptr) {
-        *count = 1;
-    }
-    return 0;
-}
-
-int CRyLayerKorvelBolt::getIndex(int position, int* indexId, int* rendererId)
-{
-    const bool paired = position == 0 && m_indexId != 0 && m_rendererId != 0;
-    if (indexId != nullptr) {
-        *indexId = paired ? m_indexId : 0;
-    }
-    if (rendererId != nullptr) {
-        *rendererId = paired ? m_rendererId : 0;
-    }
-    return paired ? 0 : 1;
-}
-
-int CRyLayerKorvelBolt::sceneAttach(int, int)
-{
-    return 0;
-}
 
 IRyLayerInterface* CRyLayerKorvelBolt::getInterface(int interfaceType)
 {
@@ -150,12 +98,7 @@ IRyLayerInterface* CRyLayerKorvelBolt::getInterface(int interfaceType)
 
 CRyDatasetKorvelBolt* CRyLayerKorvelBolt::findBolt(int boltId, int line) const
 {
-    BRyDataset* bolt = m_bolts.find(boltId);
-    if (bolt == nullptr) {
-        reportError(line);
-        return nullptr;
-    }
-    return static_cast<CRyDatasetKorvelBolt*>(bolt);
+    return static_cast<CRyDatasetKorvelBolt*>(findItem(boltId, line));
 }
 
 int CRyLayerKorvelBolt::createBoltObject(int* boltId, int materialId)
@@ -177,9 +120,9 @@ int CRyLayerKorvelBolt::createBoltObject(int* boltId, int materialId)
         return 1;
     }
     // A bolt without its row could never be named again.
-    if (!m_bolts.insert(id, bolt)) {
+    if (!items().insert(id, bolt)) {
         reportError(__LINE__);
-        destroyBolt(bolt, __LINE__);
+        destroyItem(bolt, __LINE__);
         return 1;
     }
     *boltId = id;
@@ -275,7 +218,7 @@ int CRyLayerKorvelBolt::addBoltSlot(int boltId, double axialOffset, double thick
 
 int CRyLayerKorvelBolt::insertBoltObject(int boltId)
 {
-    CRyDatasetKorvelBolt* bolt = static_cast<CRyDatasetKorvelBolt*>(m_bolts.find(boltId));
+    CRyDatasetKorvelBolt* bolt = static_cast<CRyDatasetKorvelBolt*>(items().find(boltId));
     if (bolt == nullptr) {
         return 1;
     }
@@ -311,30 +254,7 @@ int CRyLayerKorvelBolt::insertBoltObject(int boltId)
 
 int CRyLayerKorvelBolt::deleteBoltObject(int boltId)
 {
-    CRyDatasetKorvelBolt* bolt = static_cast<CRyDatasetKorvelBolt*>(m_bolts.find(boltId));
-    if (bolt == nullptr) {
-        return 1;
-    }
-    // A bolt whose index cannot be reached stays, so that the index never
-    // holds a freed bolt; the layer frees it when it goes.
-    CRyWorld* in = world();
-    IRyIndexInterfaceOctree* index = in != nullptr ? octree(in) : nullptr;
-    if (index == nullptr) {
-        return 1;
-    }
-    if (!m_bolts.remove(boltId)) {
-        reportError(__LINE__);
-        return 1;
-    }
-    notifyBolt(in, bolt, "deleteBoltObject");
-    index->remove(asItem(bolt));
-    destroyBolt(bolt, __LINE__);
-    return 0;
-}
-
-void CRyLayerKorvelBolt::destroyBolt(CRyDatasetKorvelBolt* bolt, int line)
-{
-    ryPlacementDelete(KorvelHost::services(), bolt, KorvelHost::pool(), __FILE__, line);
+    return deleteItem(boltId, "deleteBoltObject", __LINE__);
 }
 
 // ---- presentation, states and materials
@@ -378,7 +298,7 @@ int CRyLayerKorvelBolt::setState(int block, int boltId, int state)
     if (bolt == nullptr) {
         return 1;
     }
-    notifyBolt(world(), bolt, "setState");
+    notifyItem(world(), bolt, "setState");
     return 0;
 }
 
@@ -389,7 +309,7 @@ int CRyLayerKorvelBolt::setMaterialID(int boltId, int materialId)
         return 1;
     }
     bolt->setMaterialId(materialId);
-    notifyBolt(world(), bolt, "setState");
+    notifyItem(world(), bolt, "setState");
     return 0;
 }
 
@@ -562,44 +482,17 @@ int CRyLayerKorvelBolt::getMaterialFrontBuffer(int p, int m, int s, std::uint8_t
 
 // ---- world, index and notices
 
-CRyWorld* CRyLayerKorvelBolt::world() const
-{
-    return KorvelHost::findWorld(worldId());
-}
-
 IRyRendererInterfacePresentation* CRyLayerKorvelBolt::presentationInterface() const
 {
     return findPresentationInterface(worldId(), m_rendererId);
 }
 
-IRyIndexInterfaceOctree* CRyLayerKorvelBolt::octree(CRyWorld* in) const
+void CRyLayerKorvelBolt::boundsOf(const BRyDataset* item, double minimum[3], double maximum[3]) const
 {
-    BRyIndex* index = in->findIndex(m_indexId);
-    if (index == nullptr) {
-        return nullptr;
-    }
-    return IRyIndexInterfaceOctree::cast(KorvelHost::services(), index->getInterface(IRyIndexInterfaceOctree::INTERFACE_ID));
-}
-
-void CRyLayerKorvelBolt::notifyBolt(CRyWorld* in, const CRyDatasetKorvelBolt* bolt, const char* reason)
-{
-    if (in == nullptr) {
-        return;
-    }
-    double minimum[3];
-    double maximum[3];
-    bolt->getBounds(minimum, maximum);
-    in->notifyRedrawArea(id(), minimum, maximum, reason);
+    static_cast<const CRyDatasetKorvelBolt*>(item)->getBounds(minimum, maximum);
 }
 
 void CRyLayerKorvelBolt::notifyLayer(CRyWorld* in, const char* reason)
 {
     in->notifyRedrawLayer(id(), reason);
-}
-
-void CRyLayerKorvelBolt::reportError(int line) const
-{
-    if (IRyCRT* crt = KorvelHost::services()) {
-        crt->error(__FILE__, line);
-    }
 }

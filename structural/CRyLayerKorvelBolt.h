@@ -1,9 +1,8 @@
 #pragma once
 
-#include "BRyLayer.h"
 #include "IRyLayerInterfaceKorvelBolt.h"
 #include "IRyRendererInterfacePresentation.h"
-#include "structural/CRyKorvelItemTable.h"
+#include "structural/CRyLayerKorvelItems.h"
 #include "structural/IBoltLayer.h"
 
 #include <cstdint>
@@ -22,7 +21,7 @@ class IRyIndexInterfaceOctree;
 // A change of one bolt tells the windows that show the layer with the
 // bolt's box and the operation's name; a material change redraws the whole
 // layer, naming the setter ("CRyLayerKorvelBolt::setMaterialColor").
-class CRyLayerKorvelBolt : public BRyLayer, public IRyLayerInterfaceKorvelBolt, public IBoltLayer {
+class CRyLayerKorvelBolt : public CRyLayerKorvelItems, public IRyLayerInterfaceKorvelBolt, public IBoltLayer {
 public:
     CRyLayerKorvelBolt(int id, int worldId);
     ~CRyLayerKorvelBolt() override;
@@ -30,13 +29,9 @@ public:
     CRyLayerKorvelBolt(const CRyLayerKorvelBolt&) = delete;
     CRyLayerKorvelBolt& operator=(const CRyLayerKorvelBolt&) = delete;
 
-    // False when the host refused the head or the bolt table.
-    bool isValid() const;
+    using CRyLayerKorvelItems::isValid;
 
     // BRyLayer
-    int getIndexCount(int* count) override;
-    int getIndex(int position, int* indexId, int* rendererId) override;
-    int sceneAttach(int sceneId, int sceneContextId) override;
     IRyLayerInterface* getInterface(int interfaceType) override;
 
     // IBoltLayer
@@ -44,8 +39,6 @@ public:
 
     // The bolt with that id, or null after an error report.
     CRyDatasetKorvelBolt* findBolt(int boltId, int line) const;
-    int indexId() const { return m_indexId; }
-    int rendererId() const { return m_rendererId; }
 
     // IRyLayerInterfaceKorvelBolt
     int createBoltObject(int* boltId, int materialId) override;
@@ -101,10 +94,8 @@ public:
     int getMaterialFrontBuffer(int p, int m, int s, std::uint8_t* on) override;
 
 private:
-    CRyWorld* world() const;
+    void boundsOf(const BRyDataset* item, double minimum[3], double maximum[3]) const override;
     IRyRendererInterfacePresentation* presentationInterface() const;
-    // The layer index's octree interface, or null.
-    IRyIndexInterfaceOctree* octree(CRyWorld* in) const;
 
     // A presentation-renderer operation with its result; 1 when the layer
     // has no renderer to ask.
@@ -131,15 +122,8 @@ private:
     // A part of the bolt with the values as floats; bad values are refused
     // with a report and nothing is kept.
     int addPart(int boltId, int type, const double values[], int valueCount, float unusedValue, int line);
-    // The bolt's box and a notice of it named reason.
-    void notifyBolt(CRyWorld* in, const CRyDatasetKorvelBolt* bolt, const char* reason);
     void notifyLayer(CRyWorld* in, const char* reason);
-    void destroyBolt(CRyDatasetKorvelBolt* bolt, int line);
-    void reportError(int line) const;
 
     bool m_originSet;
     double m_origin[3];
-    std::int32_t m_indexId;
-    std::int32_t m_rendererId;
-    CRyKorvelItemTable m_bolts;
 };

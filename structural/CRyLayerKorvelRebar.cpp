@@ -33,71 +33,19 @@ std::intptr_t asItem(CRyDatasetKorvelRebar* bar)
 } // namespace
 
 CRyLayerKorvelRebar::CRyLayerKorvelRebar(int id, int worldId)
-    : BRyLayer(KorvelHost::services(), TYPE_REINFORCING_BARS, id, worldId),
+    : CRyLayerKorvelItems(TYPE_REINFORCING_BARS, id, worldId, __FILE__),
       m_created(0),
-      m_indexId(0),
-      m_rendererId(0),
       m_interface(this),
-      m_bars(KorvelHost::tables(), __FILE__, __LINE__),
       m_scratch()
 {
 }
 
 CRyLayerKorvelRebar::~CRyLayerKorvelRebar()
 {
-    CRyWorld* in = world();
-    // The index may outlive the layer (a context of it still open refuses
-    // its deletion), so it must not keep pointers to freed bars.
-    IRyIndexInterfaceOctree* index = in != nullptr ? octree(in) : nullptr;
-    m_bars.drain([this, in, index](BRyDataset* dataset) {
-        CRyDatasetKorvelRebar* bar = static_cast<CRyDatasetKorvelRebar*>(dataset);
-        notifyBar(in, bar, "deleteRebarObject");
-        if (index != nullptr) {
-            index->remove(asItem(bar));
-        }
-        destroyRebar(bar, __LINE__);
-    });
-    if (in != nullptr) {
-        if (m_rendererId != 0) {
-            in->deleteRenderer(m_rendererId);
-        }
-        if (m_indexId != 0) {
-            in->deleteIndex(m_indexId);
-        }
-    }
-}
-
-bool CRyLayerKorvelRebar::isValid() const
-{
-    return BRyLayer::isValid() && m_bars.isValid();
+    releaseItems("deleteRebarObject");
 }
 
 // ---- BRyLayer
-
-int CRyLayerKorvelRebar::getIndexCount(int* count)
-{
-    if (count != nullptr) {
-        *count = 1;
-    }
-    return 0;
-}
-
-int CRyLayerKorvelRebar::getIndex(int position, int* indexId, int* rendererId)
-{
-    const bool paired = position == 0 && m_indexId != 0 && m_rendererId != 0;
-    if (indexId != nullptr) {
-        *indexId = paired ? m_indexId : 0;
-    }
-    if (rendererId != nullptr) {
-        *rendererId = paired ? m_rendererId : 0;
-    }
-    return paired ? 0 : 1;
-}
-
-int CRyLayerKorvelRebar::sceneAttach(int, int)
-{
-    return 0;
-}
 
 IRyLayerInterface* CRyLayerKorvelRebar::getInterface(int interfaceType)
 {
@@ -144,12 +92,7 @@ int CRyLayerKorvelRebar::createRendererAndIndex()
 
 CRyDatasetKorvelRebar* CRyLayerKorvelRebar::findRebar(int barId, int line) const
 {
-    BRyDataset* bar = m_bars.find(barId);
-    if (bar == nullptr) {
-        reportError(line);
-        return nullptr;
-    }
-    return static_cast<CRyDatasetKorvelRebar*>(bar);
+    return static_cast<CRyDatasetKorvelRebar*>(findItem(barId, line));
 }
 
 int CRyLayerKorvelRebar::checkInput(double radius, int pointCount, const double points[][3],
@@ -206,7 +149,7 @@ int CRyLayerKorvelRebar::createRebarObject(int* barId, int materialId, double ra
     }
     IRyIndexInterfaceOctree* index = octree(in);
     if (index == nullptr) {
-        destroyRebar(bar, __LINE__);
+        destroyItem(bar, __LINE__);
         return 1;
     }
     double minimum[3];
@@ -218,26 +161,26 @@ int CRyLayerKorvelRebar::createRebarObject(int* barId, int materialId, double ra
     if (!(std::sqrt(dx * dx + dy * dy + dz * dz) >= kLeastDiagonal)) {
         KorvelHost::services()->printf("**Error: invalid bounding box size\n");
         reportError(__LINE__);
-        destroyRebar(bar, __LINE__);
+        destroyItem(bar, __LINE__);
         return 1;
     }
     // A leg without length has no direction to bend from.
     if (bar->hasEmptyLeg()) {
         reportError(__LINE__);
-        destroyRebar(bar, __LINE__);
+        destroyItem(bar, __LINE__);
         return 1;
     }
     // A bar without its row could never be named again, and one the index
     // refused would never be drawn: neither is kept.
-    if (!m_bars.insert(serial, bar)) {
+    if (!items().insert(serial, bar)) {
         reportError(__LINE__);
-        destroyRebar(bar, __LINE__);
+        destroyItem(bar, __LINE__);
         return 1;
     }
     if (index->insert(minimum, maximum, asItem(bar)) != 0) {
         reportError(__LINE__);
-        m_bars.remove(serial);
-        destroyRebar(bar, __LINE__);
+        items().remove(serial);
+        destroyItem(bar, __LINE__);
         return 1;
     }
     in->notifyRedrawArea(id(), minimum, maximum, "createRebarObject");
@@ -247,30 +190,7 @@ int CRyLayerKorvelRebar::createRebarObject(int* barId, int materialId, double ra
 
 int CRyLayerKorvelRebar::deleteRebarObject(int barId)
 {
-    CRyDatasetKorvelRebar* bar = static_cast<CRyDatasetKorvelRebar*>(m_bars.find(barId));
-    if (bar == nullptr) {
-        return 1;
-    }
-    // A bar whose index cannot be reached stays, so that the index never
-    // holds a freed bar; the layer frees it when it goes.
-    CRyWorld* in = world();
-    IRyIndexInterfaceOctree* index = in != nullptr ? octree(in) : nullptr;
-    if (index == nullptr) {
-        return 1;
-    }
-    if (!m_bars.remove(barId)) {
-        reportError(__LINE__);
-        return 1;
-    }
-    notifyBar(in, bar, "deleteRebarObject");
-    index->remove(asItem(bar));
-    destroyRebar(bar, __LINE__);
-    return 0;
-}
-
-void CRyLayerKorvelRebar::destroyRebar(CRyDatasetKorvelRebar* bar, int line)
-{
-    ryPlacementDelete(KorvelHost::services(), bar, KorvelHost::pool(), __FILE__, line);
+    return deleteItem(barId, "deleteRebarObject", __LINE__);
 }
 
 // ---- states and materials
@@ -285,7 +205,7 @@ int CRyLayerKorvelRebar::setState(int block, int barId, int state)
     if (bar == nullptr) {
         return 1;
     }
-    notifyBar(world(), bar, "setState");
+    notifyItem(world(), bar, "setState");
     return 0;
 }
 
@@ -302,7 +222,7 @@ int CRyLayerKorvelRebar::setMaterialID(int barId, int materialId)
         return 1;
     }
     bar->setMaterialId(materialId);
-    notifyBar(world(), bar, "setState");
+    notifyItem(world(), bar, "setState");
     return 0;
 }
 
@@ -322,9 +242,9 @@ int CRyLayerKorvelRebar::getMaterialID(int barId, int* materialId)
 
 // ---- world, renderer, index and notices
 
-CRyWorld* CRyLayerKorvelRebar::world() const
+void CRyLayerKorvelRebar::boundsOf(const BRyDataset* item, double minimum[3], double maximum[3]) const
 {
-    return KorvelHost::findWorld(worldId());
+    static_cast<const CRyDatasetKorvelRebar*>(item)->getBoundingBox(minimum, maximum);
 }
 
 IRyRendererInterfacePresentation* CRyLayerKorvelRebar::presentationInterface(bool reportMissingRenderer,
@@ -352,31 +272,4 @@ IRyRendererInterfacePresentation* CRyLayerKorvelRebar::presentationInterface(boo
 IRyRendererInterfacePresentation* CRyLayerKorvelRebar::findPresentation() const
 {
     return findPresentationInterface(worldId(), m_rendererId);
-}
-
-IRyIndexInterfaceOctree* CRyLayerKorvelRebar::octree(CRyWorld* in) const
-{
-    BRyIndex* index = in->findIndex(m_indexId);
-    if (index == nullptr) {
-        return nullptr;
-    }
-    return IRyIndexInterfaceOctree::cast(KorvelHost::services(), index->getInterface(IRyIndexInterfaceOctree::INTERFACE_ID));
-}
-
-void CRyLayerKorvelRebar::notifyBar(CRyWorld* in, const CRyDatasetKorvelRebar* bar, const char* reason)
-{
-    if (in == nullptr) {
-        return;
-    }
-    double minimum[3];
-    double maximum[3];
-    bar->getBoundingBox(minimum, maximum);
-    in->notifyRedrawArea(id(), minimum, maximum, reason);
-}
-
-void CRyLayerKorvelRebar::reportError(int line) const
-{
-    if (IRyCRT* crt = KorvelHost::services()) {
-        crt->error(__FILE__, line);
-    }
 }

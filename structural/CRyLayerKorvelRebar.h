@@ -1,9 +1,8 @@
 #pragma once
 
-#include "BRyLayer.h"
 #include "IRyRendererInterfacePresentation.h"
-#include "structural/CRyKorvelItemTable.h"
 #include "structural/CRyKorvelScratch.h"
+#include "structural/CRyLayerKorvelItems.h"
 #include "structural/CRyLayerInterfaceKorvelRebar.h"
 
 #include <cstdint>
@@ -17,7 +16,7 @@ class IRyIndexInterfaceOctree;
 // states by its one presentation renderer. Both come into being on the
 // first request for the typed interface. A change of one bar tells the
 // windows that show the layer with the bar's box and the operation's name.
-class CRyLayerKorvelRebar : public BRyLayer {
+class CRyLayerKorvelRebar : public CRyLayerKorvelItems {
 public:
     CRyLayerKorvelRebar(int id, int worldId);
     ~CRyLayerKorvelRebar() override;
@@ -25,17 +24,9 @@ public:
     CRyLayerKorvelRebar(const CRyLayerKorvelRebar&) = delete;
     CRyLayerKorvelRebar& operator=(const CRyLayerKorvelRebar&) = delete;
 
-    // False when the host refused the head or the bar table.
-    bool isValid() const;
-
-    int getIndexCount(int* count) override;
-    int getIndex(int position, int* indexId, int* rendererId) override;
-    int sceneAttach(int sceneId, int sceneContextId) override;
     IRyLayerInterface* getInterface(int interfaceType) override;
 
     bool isCreated() const { return m_created != 0; }
-    int indexId() const { return m_indexId; }
-    int rendererId() const { return m_rendererId; }
     // The bar with that id, or null after an error report.
     CRyDatasetKorvelRebar* findRebar(int barId, int line) const;
 
@@ -67,23 +58,16 @@ public:
     }
 
 private:
-    CRyWorld* world() const;
+    void boundsOf(const BRyDataset* item, double minimum[3], double maximum[3]) const override;
     // Makes the renderer and the index; a failure deletes what it made, so
     // the next request starts afresh.
     int createRendererAndIndex();
     IRyRendererInterfacePresentation* presentationInterface(bool reportMissingRenderer, int line) const;
     IRyRendererInterfacePresentation* findPresentation() const;
-    IRyIndexInterfaceOctree* octree(CRyWorld* in) const;
     // 0 when the bar's input can be built; else a report and 1.
     int checkInput(double radius, int pointCount, const double points[][3], const double bendRadii[]) const;
-    void notifyBar(CRyWorld* in, const CRyDatasetKorvelRebar* bar, const char* reason);
-    void destroyRebar(CRyDatasetKorvelRebar* bar, int line);
-    void reportError(int line) const;
 
     std::int32_t m_created;
-    std::int32_t m_indexId;
-    std::int32_t m_rendererId;
     CRyLayerInterfaceKorvelRebar m_interface;
-    CRyKorvelItemTable m_bars;
     CRyKorvelScratch m_scratch;
 };

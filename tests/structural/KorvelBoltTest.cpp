@@ -163,6 +163,12 @@ TEST_F(KorvelBoltTest, HeadCornersLieOnTheXAxisAtTheCornerRadius)
     const int id = makeBolt();
     ASSERT_EQ(0, bolts->addBoltBody(id, 0, 24, 10, 16, 60, 0));
     ASSERT_EQ(0, bolts->insertBoltObject(id));
+    // The box reaches the head's corners, beyond the shank's radius 8.
+    ASSERT_EQ(1u, observer->notices.size());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(-13.856, observer->notices[0].min[i], 1e-3);
+        EXPECT_NEAR(13.856, observer->notices[0].max[i], 1e-3);
+    }
     const boltframe_t& frame = bolt(id)->frame();
     EXPECT_FLOAT_EQ(-10.0f, frame.axialMinimum);
     EXPECT_FLOAT_EQ(60.0f, frame.axialMaximum);
