@@ -385,7 +385,7 @@ TEST_F(KorvelRebarTest, BadBarsAreRefusedAndKeepNothing)
     const double two[2][3] = {{0, 0, 0}, {1, 0, 0}};
     const double radii[2] = {0, 0};
     int id = -1;
-    for (int count : {0, -5, 48806447, 2147483647}) {
+    for (int count : {0, 1, -5, 48806448, 2147483647}) {
         EXPECT_EQ(1, bars->createRebarObject(&id, 0, 1, count, two, radii)) << count;
         EXPECT_EQ(0, id);
     }
