@@ -108,7 +108,7 @@ int CRyLayerKorvelItems::deleteItem(int itemId, const char* reason, int line)
     if (index == nullptr) {
         return 1;
     }
-    if (!m_items.remove(itemId)) {
+    if (m_items.remove(itemId) == nullptr) {
         reportError(line);
         return 1;
     }

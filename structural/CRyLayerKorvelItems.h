@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BRyLayer.h"
-#include "structural/CRyKorvelItemTable.h"
+#include "standard/layers/CRyLayerDatasetTable.h"
 
 #include <cstdint>
 
@@ -43,7 +43,7 @@ protected:
     CRyWorld* world() const;
     // The layer index's octree interface, or null.
     IRyIndexInterfaceOctree* octree(CRyWorld* in) const;
-    CRyKorvelItemTable& items() { return m_items; }
+    CRyLayerDatasetTable& items() { return m_items; }
     // The item with that id; null after an error report at line.
     BRyDataset* findItem(int itemId, int line) const;
     // Takes the item out of the table, the index and memory with a notice
@@ -61,5 +61,5 @@ protected:
 
 private:
     const char* m_file;
-    CRyKorvelItemTable m_items;
+    CRyLayerDatasetTable m_items;
 };

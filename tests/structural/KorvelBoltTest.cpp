@@ -6,7 +6,6 @@
 #include "KorvelLayerFixture.h"
 #include "KorvelSolidCheck.h"
 #include "structural/CRyDatasetKorvelBolt.h"
-#include "structural/CRyKorvelItemTable.h"
 #include "structural/CRyLayerKorvelBolt.h"
 #include "tests/support/RecordingStd3d.h"
 
@@ -94,14 +93,6 @@ protected:
     RecordingStd3d drawing;
     float measuredSize = 100.0f;
 };
-
-TEST(KorvelBoltRecords, TheBoltTableRowHasItsColumnsWithoutGaps)
-{
-    using Row = CRyKorvelItemTable::Row;
-    EXPECT_EQ(0u, offsetof(Row, itemId));
-    EXPECT_EQ(4u, offsetof(Row, dataset));
-    EXPECT_EQ(4u + sizeof(void*), sizeof(Row));
-}
 
 TEST_F(KorvelBoltTest, EverySolidIsClosedAndOutwardWithTheVolumeOfItsShape)
 {
