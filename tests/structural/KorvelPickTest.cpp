@@ -1,5 +1,5 @@
-// Picks through the picking device on structural-objects layers: the
-// device's window interface takes a render list with the layer's indexes,
+// Picks through the picking device on structural-objects layers: the scene
+// that holds the layer hands the device its render list,
 // and what lies in the pick volume reaches the host's callbacks in world
 // coordinates.
 #include "BRyRenderingDeviceContext.h"
@@ -7,7 +7,7 @@
 #include "IRyRenderingInterfacePicker.h"
 #include "IRyRenderingInterfaceWindow.h"
 #include "KorvelLayerFixture.h"
-#include "standard/scene/CRyRenderingPolicyLayerContainer.h"
+#include "tests/support/SceneAccess.h"
 #include "tests/standard/picking/PickRecorder.h"
 
 #include <cmath>
@@ -70,11 +70,14 @@ protected:
         return id;
     }
 
+    // The fixture's scene draws the layer's index with the presentation
+    // into the picking device.
     void pick(const std::vector<CRyVector4d>& planes)
     {
-        CRyRenderingPolicyLayerContainer list(host.services(), 0);
-        list.addLayer(layerId, indexId, layer->rendererId(), presentationId, 0);
-        EXPECT_EQ(0, window->renderLayers(static_cast<int>(planes.size()), planes.data(), &list));
+        const qvettest::SceneAccess scene(host.services(), world, sceneId, sceneContextId);
+        ASSERT_TRUE(scene.complete());
+        ASSERT_EQ(0, scene.presentation->setLayerPresentation(layerId, indexId, presentationId));
+        EXPECT_EQ(0, scene.render(deviceId, contextId, planes));
     }
 
     std::vector<const PickEvent*> trianglesOf(int itemId) const
