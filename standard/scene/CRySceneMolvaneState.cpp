@@ -551,26 +551,34 @@ void CRySceneMolvaneState::refreshTypeText(const lightrecord_t& record)
     }
 }
 
+// A scan the host breaks off answers 1: the scene must not draw a frame
+// without the lights that were not read.
 int CRySceneMolvaneState::getLights(int* lightIds, int capacity, int* count)
 {
     if (count == nullptr) {
         return 1;
     }
     *count = 0;
-    if (lightIds == nullptr || capacity <= 0 || m_tables == nullptr || m_lights == 0) {
+    if (lightIds == nullptr || capacity <= 0) {
         return 0;
     }
-    const RyTableHandle cursor = m_tables->openCursor(m_lights, __FILE__, __LINE__);
+    const RyTableHandle cursor = m_lights != 0 ? m_tables->openCursor(m_lights, __FILE__, __LINE__) : 0;
     if (cursor == 0) {
-        return 0;
+        m_crt->error(__FILE__, __LINE__);
+        return 1;
     }
     int taken = 0;
+    int step = RY_CURSOR_ROW;
     lightrecord_t record{};
-    while (taken < capacity && m_tables->next(cursor, &record) == RY_CURSOR_ROW) {
+    while (taken < capacity && (step = m_tables->next(cursor, &record)) == RY_CURSOR_ROW) {
         lightIds[taken] = record.lightId;
         ++taken;
     }
     m_tables->closeCursor(cursor);
+    if (step != RY_CURSOR_ROW && step != RY_CURSOR_END) {
+        m_crt->error(__FILE__, __LINE__);
+        return 1;
+    }
     *count = taken;
     return 0;
 }

@@ -11,5 +11,8 @@ qvet_add_test(rendering_contract_tests
 qvet_add_test(scene_tests
   SOURCES
     scene/SceneFixture.cpp
+    scene/SceneFailureTest.cpp
     scene/SceneRenderTest.cpp
+    scene/SceneStateRecordsTest.cpp
+    scene/SceneStateTest.cpp
   LIBS qvet_internal qvet_test_support)

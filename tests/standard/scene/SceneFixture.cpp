@@ -73,7 +73,11 @@ void SceneTest::TearDown()
     shutdown();
     devices.reset();
     expectNoLiveBlocks(host);
-    EXPECT_TRUE(hasNoOpenTables(host));
+    if (expectsClosedCursors) {
+        EXPECT_TRUE(hasNoOpenTables(host));
+    } else {
+        EXPECT_EQ(0u, host.liveTables());
+    }
     HostTest::TearDown();
 }
 

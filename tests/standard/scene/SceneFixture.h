@@ -70,4 +70,5 @@ protected:
     int sceneId = 0;
     int contextIds[2] = {0, 0};
     std::unique_ptr<SceneNoticeRecorder> heard[2];
+    bool expectsClosedCursors = true;
 };
