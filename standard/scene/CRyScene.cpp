@@ -9,7 +9,6 @@
 #include "core/CRyWorld.h"
 #include "standard/CRyLibExtMolvane.h"
 #include "standard/scene/CRyRenderingPolicyLayerContainer.h"
-#include "standard/scene/CRySceneMolvaneState.h"
 #include "standard/scene/RyPlaneList.h"
 
 namespace {
@@ -90,8 +89,6 @@ bool CRyScene::collectLayers(CRyWorld* world, BRySceneState* state, CRyRendering
     if (!world->getSceneLayers(id(), layers)) {
         return false;
     }
-    // The state of this extension answers the three getters in one read.
-    CRySceneMolvaneState* own = dynamic_cast<CRySceneMolvaneState*>(state);
     const int layerCount = layers.size();
     for (int i = 0; i < layerCount; ++i) {
         const int layerId = *layers.at(i);
@@ -108,21 +105,17 @@ bool CRyScene::collectLayers(CRyWorld* world, BRySceneState* state, CRyRendering
             if (layer->getIndex(j, &indexId, &rendererId) != 0) {
                 continue;
             }
+            // The getters fall back to the layer's index 0 and then to the
+            // defaults, so their answers need no look.
             bool visible = true;
-            int presentationId = 0;
-            int stateBlockId = 0;
-            if (own != nullptr) {
-                own->readLayerState(layerId, indexId, &visible, &presentationId, &stateBlockId);
-            } else {
-                scene->getLayerVisibility(layerId, indexId, &visible);
-                if (visible) {
-                    scene->getLayerPresentation(layerId, indexId, &presentationId);
-                    scene->getLayerStateblock(layerId, indexId, &stateBlockId);
-                }
-            }
+            scene->getLayerVisibility(layerId, indexId, &visible);
             if (!visible) {
                 continue;
             }
+            int presentationId = 0;
+            int stateBlockId = 0;
+            scene->getLayerPresentation(layerId, indexId, &presentationId);
+            scene->getLayerStateblock(layerId, indexId, &stateBlockId);
             if (list.addLayer(layerId, indexId, rendererId, presentationId, stateBlockId) != 0) {
                 return false;
             }

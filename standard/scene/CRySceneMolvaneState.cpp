@@ -468,66 +468,76 @@ int CRySceneMolvaneState::getLightColor(int lightId, std::uint32_t* colour)
     return 0;
 }
 
-int CRySceneMolvaneState::setLightPosition(int lightId, const float position[3])
+// A light's position or direction, copied field by field: the record is
+// packed and its fields are never addressed.
+void CRySceneMolvaneState::writeVector(lightrecord_t& record, LightVector which, const float vector[3])
+{
+    if (which == POSITION) {
+        record.positionX = vector[0];
+        record.positionY = vector[1];
+        record.positionZ = vector[2];
+    } else {
+        record.directionX = vector[0];
+        record.directionY = vector[1];
+        record.directionZ = vector[2];
+    }
+}
+
+void CRySceneMolvaneState::readVector(const lightrecord_t& record, LightVector which, float vector[3])
+{
+    vector[0] = which == POSITION ? record.positionX : record.directionX;
+    vector[1] = which == POSITION ? record.positionY : record.directionY;
+    vector[2] = which == POSITION ? record.positionZ : record.directionZ;
+}
+
+int CRySceneMolvaneState::setLightVector(int lightId, const float vector[3], LightVector which,
+                                         const char* operation, int line)
 {
     lightrecord_t record{};
-    if (position == nullptr || !isFiniteVector(position) || !findLight(lightId, &record)) {
+    if (vector == nullptr || !isFiniteVector(vector) || !findLight(lightId, &record)) {
         return 1;
     }
-    record.positionX = position[0];
-    record.positionY = position[1];
-    record.positionZ = position[2];
-    if (!writeLight(record, __LINE__)) {
+    writeVector(record, which, vector);
+    if (!writeLight(record, line)) {
         return 1;
     }
-    if (record.type == TYPE_POINT) {
+    // The "type" text shows the position of a point light and the direction
+    // of a directional one.
+    if (record.type == (which == POSITION ? TYPE_POINT : TYPE_DIRECTIONAL)) {
         refreshTypeText(record);
     }
-    notify("setLightPosition");
+    notify(operation);
     return 0;
+}
+
+int CRySceneMolvaneState::getLightVector(int lightId, float vector[3], LightVector which)
+{
+    lightrecord_t record{};
+    if (vector == nullptr || !findLight(lightId, &record)) {
+        return 1;
+    }
+    readVector(record, which, vector);
+    return 0;
+}
+
+int CRySceneMolvaneState::setLightPosition(int lightId, const float position[3])
+{
+    return setLightVector(lightId, position, POSITION, "setLightPosition", __LINE__);
 }
 
 int CRySceneMolvaneState::getLightPosition(int lightId, float position[3])
 {
-    lightrecord_t record{};
-    if (position == nullptr || !findLight(lightId, &record)) {
-        return 1;
-    }
-    position[0] = record.positionX;
-    position[1] = record.positionY;
-    position[2] = record.positionZ;
-    return 0;
+    return getLightVector(lightId, position, POSITION);
 }
 
 int CRySceneMolvaneState::setLightDirection(int lightId, const float direction[3])
 {
-    lightrecord_t record{};
-    if (direction == nullptr || !isFiniteVector(direction) || !findLight(lightId, &record)) {
-        return 1;
-    }
-    record.directionX = direction[0];
-    record.directionY = direction[1];
-    record.directionZ = direction[2];
-    if (!writeLight(record, __LINE__)) {
-        return 1;
-    }
-    if (record.type == TYPE_DIRECTIONAL) {
-        refreshTypeText(record);
-    }
-    notify("setLightDirection");
-    return 0;
+    return setLightVector(lightId, direction, DIRECTION, "setLightDirection", __LINE__);
 }
 
 int CRySceneMolvaneState::getLightDirection(int lightId, float direction[3])
 {
-    lightrecord_t record{};
-    if (direction == nullptr || !findLight(lightId, &record)) {
-        return 1;
-    }
-    direction[0] = record.directionX;
-    direction[1] = record.directionY;
-    direction[2] = record.directionZ;
-    return 0;
+    return getLightVector(lightId, direction, DIRECTION);
 }
 
 // Lights of type 1 and 2 describe themselves in their "type" text.

@@ -66,12 +66,12 @@ public:
     int setDynamicClippingPlanes(const CRyAutoVector<CRyVector4d>& planes);
     int getDynamicClippingPlanes(CRyAutoVector<CRyVector4d>& planes);
 
+private:
     // What the three layer-state getters answer, read with one lookup of the
     // record (and one more of the layer's index 0 when the pair has none):
     // 0 from a record, 1 with the defaults.
     int readLayerState(int layerId, int indexId, bool* visible, int* presentationId, int* stateBlockId);
 
-private:
     enum LayerField { FIELD_PRESENTATION, FIELD_STATE_BLOCK, FIELD_VISIBILITY };
 
     bool findLayerState(int layerId, int indexId, layerstaterecord_t* record);
@@ -81,6 +81,11 @@ private:
                          int line);
 
     bool findLight(int lightId, lightrecord_t* record);
+    enum LightVector { POSITION, DIRECTION };
+    static void writeVector(lightrecord_t& record, LightVector which, const float vector[3]);
+    static void readVector(const lightrecord_t& record, LightVector which, float vector[3]);
+    int setLightVector(int lightId, const float vector[3], LightVector which, const char* operation, int line);
+    int getLightVector(int lightId, float vector[3], LightVector which);
     // Writes the changed record back; false, after an error report, when
     // the host refused it and the light stays as it was.
     bool writeLight(const lightrecord_t& record, int line);
