@@ -6,20 +6,18 @@
 
 #include "BRyLayer.h"
 #include "BRyLibrary.h"
-#include "BRyRenderingDevice.h"
 #include "BRyRenderingDeviceContext.h"
 #include "BRyScene.h"
 #include "BRySceneContext.h"
 #include "BRySceneState.h"
 #include "IRyRenderingInterfaceWindow.h"
 #include "IRySceneInterfacePresentation.h"
-#include "RyPlacement.h"
-#include "core/CRyLibraryExtNamed.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
 #include "host/ReferenceHost.h"
 #include "standard/scene/CRyRenderingPolicyLayerContainer.h"
 #include "tests/support/ExtensionPriority.h"
+#include "tests/support/TestDeviceExtension.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,36 +33,23 @@ const int LAYERS = 1000;
 const int LIGHTS = 16;
 const int PLANES = 6;
 
-// A rendering device whose window interface takes the list and draws
+// A device context whose window interface takes the list and draws
 // nothing.
-class NoopDeviceExtension : public CRyLibraryExtNamed {
+class NoopDeviceContext : public BRyRenderingDeviceContext {
 public:
-    enum { DEVICE_SUBTYPE = 903 };
+    struct Nothing {};
 
-    explicit NoopDeviceExtension(IRyCRT* crt)
-        : CRyLibraryExtNamed(crt, "NoopDevice", "Bench", __FILE__, __LINE__), m_crt(crt)
+    NoopDeviceContext(IRyCRT* crt, Nothing&, int id, int parentId, int worldId)
+        : BRyRenderingDeviceContext(crt, id, parentId, worldId)
     {
     }
 
-    BRyRenderingDevice* createRenderingDevice(int type, int id, int worldId) override
+    IRyRenderingInterface* getInterface(int type) override
     {
-        return type == DEVICE_SUBTYPE ? ryPlacementNew<Device>(m_crt, 0, __FILE__, __LINE__, m_crt, id, worldId)
-                                      : nullptr;
+        return type == IRyRenderingInterface::TYPE_WINDOW ? &m_window : nullptr;
     }
-    BRyRenderingDeviceContext* createRenderingDeviceContext(int worldId, int parentId, int contextId) override
-    {
-        return ryPlacementNew<Context>(m_crt, 0, __FILE__, __LINE__, m_crt, contextId, parentId, worldId);
-    }
-    int deleteRenderingDevice(BRyRenderingDevice* device) override { return unmake(device); }
-    int deleteRenderingDeviceContext(BRyRenderingDeviceContext* context) override { return unmake(context); }
 
 private:
-    class Device : public BRyRenderingDevice {
-    public:
-        Device(IRyCRT* crt, int id, int worldId) : BRyRenderingDevice(crt, DEVICE_SUBTYPE, id, worldId) {}
-        IRyRenderingInterface* getInterface(int) override { return nullptr; }
-    };
-
     class Window : public IRyRenderingInterfaceWindow {
     public:
         int setProjectionType(int) override { return 0; }
@@ -80,29 +65,11 @@ private:
         }
     };
 
-    class Context : public BRyRenderingDeviceContext {
-    public:
-        Context(IRyCRT* crt, int id, int parentId, int worldId) : BRyRenderingDeviceContext(crt, id, parentId, worldId)
-        {
-        }
-        IRyRenderingInterface* getInterface(int type) override
-        {
-            return type == IRyRenderingInterface::TYPE_WINDOW ? &m_window : nullptr;
-        }
-
-    private:
-        Window m_window;
-    };
-
-    template <class T>
-    int unmake(T* object)
-    {
-        ryPlacementDelete(m_crt, object, 0, __FILE__, __LINE__);
-        return 0;
-    }
-
-    IRyCRT* m_crt;
+    Window m_window;
 };
+
+const int NOOP_DEVICE = 903;
+using NoopDeviceExtension = qvettest::TestDeviceExtension<NoopDeviceContext, NoopDeviceContext::Nothing>;
 
 struct Pair {
     int layerId;
@@ -115,13 +82,13 @@ struct Pair {
 // per pair, the lights and the planes.
 class SceneSession {
 public:
-    SceneSession() : m_devices(m_host.services())
+    SceneSession() : m_devices(m_host.services(), "NoopDevice", NOOP_DEVICE, m_nothing)
     {
         m_host.setEcho(false);
         m_library = initializeQvet(m_host.services(), m_host.tables());
         registerAheadOfBuiltIns(m_library, &m_devices);
         m_world = m_library->createWorld(&m_worldId, __FILE__, __LINE__);
-        m_world->createRenderingDevice(NoopDeviceExtension::DEVICE_SUBTYPE, &m_deviceId, __FILE__, __LINE__);
+        m_world->createRenderingDevice(NOOP_DEVICE, &m_deviceId, __FILE__, __LINE__);
         m_world->createRenderingDeviceContext(m_deviceId, &m_deviceContextId, __FILE__, __LINE__);
         m_world->createScene(1, &m_sceneId, __FILE__, __LINE__);
         m_world->createSceneContext(m_sceneId, &m_contextId, __FILE__, __LINE__);
@@ -171,6 +138,7 @@ public:
 
 private:
     qvethost::ReferenceHost m_host;
+    NoopDeviceContext::Nothing m_nothing;
     NoopDeviceExtension m_devices;
     BRyLibrary* m_library = nullptr;
     CRyWorld* m_world = nullptr;
@@ -222,7 +190,8 @@ void BM_SceneRenderLowerBound(benchmark::State& state)
 }
 BENCHMARK(BM_SceneRenderLowerBound)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of every run it prints.
+// Keeps the CPU time per iteration of every run it prints: it varies less
+// than the wall clock on a busy machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -230,7 +199,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
             }
         }
     }
@@ -248,7 +217,7 @@ int main(int argc, char** argv)
     const auto render = reporter.times.find("BM_SceneRender");
     const auto bound = reporter.times.find("BM_SceneRenderLowerBound");
     if (render != reporter.times.end() && bound != reporter.times.end() && bound->second > 0) {
-        std::printf("render %.1f us, lower bound %.1f us, ratio %.2f (target <= 2)\n", render->second,
+        std::printf("render %.1f us, lower bound %.1f us (CPU time per frame), ratio %.2f (target <= 2)\n", render->second,
                     bound->second, render->second / bound->second);
     }
     benchmark::Shutdown();

@@ -124,7 +124,9 @@ protected:
         }
         for (const PointLayer& layer : layers) {
             ASSERT_EQ(0, world->addLayerToScene(sceneId, layer.layerId));
-            ASSERT_EQ(0, scene.presentation->setLayerPresentation(layer.layerId, layer.indexId, layer.presentationId));
+            // On the layer's index 0, whose record every pair without one of
+            // its own falls back to.
+            ASSERT_EQ(0, scene.presentation->setLayerPresentation(layer.layerId, 0, layer.presentationId));
         }
         ASSERT_EQ(0, scene.setClippingPlanes(host.services(), clippingPlanes));
         EXPECT_EQ(0, scene.render(deviceId, contextId, planes));
@@ -261,6 +263,36 @@ TEST_F(PickingDeviceTest, ClippingPlanesOfTheSceneCutOnlyMaterialsWithDynamicCli
         EXPECT_EQ(0, events.back()->flags[1]) << "clipping planes never set the clipped flag, item " << item;
     }
     EXPECT_EQ((std::vector<int>{0, 0}), recorder.eventsOfItem(clippedBeyond).back()->flags);
+}
+
+// The scene state decides what is picked: a layer hidden through the record
+// of its index 0, which its pair falls back to, gives the device nothing;
+// one whose own pair record is visible again is picked.
+TEST_F(PickingDeviceTest, OnlyThePairsTheSceneStateShowsArePicked)
+{
+    const PointLayer hidden = makePointLayer();
+    const PointLayer shownAgain = makePointLayer();
+    const PointLayer shown = makePointLayer();
+    const int hiddenItem = addPoints(hidden, {{1, 1, 1}, {2, 2, 2}});
+    const int shownAgainItem = addPoints(shownAgain, {{3, 3, 3}, {4, 4, 4}});
+    const int shownItem = addPoints(shown, {{5, 5, 5}, {6, 6, 6}});
+    const qvettest::SceneAccess scene(host.services(), world, sceneId, sceneContextId);
+    ASSERT_TRUE(scene.complete());
+    ASSERT_EQ(0, scene.presentation->setLayerVisibility(hidden.layerId, 0, false));
+    ASSERT_EQ(0, scene.presentation->setLayerVisibility(shownAgain.layerId, 0, false));
+    ASSERT_EQ(0, scene.presentation->setLayerPresentation(shownAgain.layerId, shownAgain.indexId,
+                                                          shownAgain.presentationId));
+
+    pick(pickBox(), {hidden, shownAgain, shown});
+    EXPECT_TRUE(recorder.eventsOfItem(hiddenItem).empty());
+    EXPECT_EQ("test line lineEx line lineEx done", sequenceOf(shownAgainItem));
+    EXPECT_EQ("test line lineEx line lineEx done", sequenceOf(shownItem));
+
+    recorder.clear();
+    ASSERT_EQ(0, scene.presentation->setLayerVisibility(shownAgain.layerId, shownAgain.indexId, false));
+    pick(pickBox(), {hidden, shownAgain, shown});
+    EXPECT_TRUE(recorder.eventsOfItem(shownAgainItem).empty());
+    EXPECT_EQ("test line lineEx line lineEx done", sequenceOf(shownItem));
 }
 
 TEST_F(PickingDeviceTest, EveryPickTakesAnIndexAndARendererContextPerLayerAndGivesThemBack)
