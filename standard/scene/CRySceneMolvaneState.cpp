@@ -51,6 +51,7 @@ CRySceneMolvaneState::CRySceneMolvaneState(int worldId, int sceneId, CRySceneCon
       m_interface(this),
       m_layerStates(0),
       m_layerStateIndex(0),
+      m_lastRead{false, 0, 0, {}},
       m_ambient(DEFAULT_AMBIENT),
       m_nextLightId(1),
       m_lights(0),
@@ -135,8 +136,19 @@ bool CRySceneMolvaneState::findLayerState(int layerId, int indexId, layerstatere
 int CRySceneMolvaneState::readLayerState(int layerId, int indexId, bool* visible, int* presentationId,
                                          int* stateBlockId)
 {
+    // The scene asks for the three values of a pair one after the other. Only
+    // a record found is kept: a host that refused a lookup is asked again.
     layerstaterecord_t record{};
-    const bool found = findLayerState(layerId, indexId, &record) || findLayerState(layerId, 0, &record);
+    bool found = true;
+    if (m_lastRead.valid && m_lastRead.layerId == layerId && m_lastRead.indexId == indexId) {
+        record = m_lastRead.record;
+    } else {
+        found = findLayerState(layerId, indexId, &record) || findLayerState(layerId, 0, &record);
+        m_lastRead.valid = found;
+        m_lastRead.layerId = layerId;
+        m_lastRead.indexId = indexId;
+        m_lastRead.record = record;
+    }
     if (visible != nullptr) {
         *visible = found ? record.visibility != 0 : true;
     }
@@ -191,6 +203,9 @@ int CRySceneMolvaneState::setLayerVisibility(int layerId, int indexId, bool visi
 int CRySceneMolvaneState::setLayerField(int layerId, int indexId, LayerField field, std::int32_t value,
                                         const char* operation, int line)
 {
+    // Any change may alter what a pair reads, its own record or the one of
+    // its layer's index 0.
+    m_lastRead.valid = false;
     layerstaterecord_t record{};
     if (!findLayerState(layerId, indexId, &record)) {
         return createLayerState(layerId, indexId, field, value, operation, line);

@@ -68,8 +68,9 @@ public:
 
 private:
     // What the three layer-state getters answer, read with one lookup of the
-    // record (and one more of the layer's index 0 when the pair has none):
-    // 0 from a record, 1 with the defaults.
+    // record (and one more of the layer's index 0 when the pair has none)
+    // and kept for the next getter of the same pair: 0 from a record, 1 with
+    // the defaults.
     int readLayerState(int layerId, int indexId, bool* visible, int* presentationId, int* stateBlockId);
 
     enum LayerField { FIELD_PRESENTATION, FIELD_STATE_BLOCK, FIELD_VISIBILITY };
@@ -114,6 +115,14 @@ private:
     CRySceneInterfacePresentation m_interface;
     RyTableHandle m_layerStates;
     RyTableHandle m_layerStateIndex;
+    // The last pair read and the record it found, until a layer state
+    // changes.
+    struct LastRead {
+        bool valid;
+        std::int32_t layerId;
+        std::int32_t indexId;
+        layerstaterecord_t record;
+    } m_lastRead;
     std::uint32_t m_ambient;
     std::int32_t m_nextLightId;
     RyTableHandle m_lights;
