@@ -111,9 +111,7 @@ bool CRySceneMolvaneState::isValid() const
 IRySceneInterface* CRySceneMolvaneState::getInterface(int interfaceType)
 {
     if (interfaceType != IRySceneInterfacePresentation::INTERFACE_ID) {
-        if (m_crt != nullptr) {
-            m_crt->error(__FILE__, __LINE__);
-        }
+        m_crt->error(__FILE__, __LINE__);
         return nullptr;
     }
     return &m_interface;
@@ -126,7 +124,7 @@ bool CRySceneMolvaneState::findLayerState(int layerId, int indexId, layerstatere
     layerstaterecord_t key{};
     key.layerId = layerId;
     key.indexId = indexId;
-    if (m_tables == nullptr || m_layerStateIndex == 0 || m_tables->find(m_layerStateIndex, &key) != 0) {
+    if (m_tables->find(m_layerStateIndex, &key) != 0) {
         return false;
     }
     *record = key;
@@ -250,9 +248,6 @@ int CRySceneMolvaneState::setLayerField(int layerId, int indexId, LayerField fie
 int CRySceneMolvaneState::createLayerState(int layerId, int indexId, LayerField field, std::int32_t value,
                                            const char* operation, int line)
 {
-    if (m_tables == nullptr || m_layerStates == 0) {
-        return 1;
-    }
     layerstaterecord_t record{};
     record.layerId = layerId;
     record.indexId = indexId;
@@ -323,7 +318,7 @@ bool CRySceneMolvaneState::findLight(int lightId, lightrecord_t* record)
 {
     lightrecord_t key{};
     key.lightId = lightId;
-    if (m_tables == nullptr || m_lightIndex == 0 || m_tables->find(m_lightIndex, &key) != 0) {
+    if (m_tables->find(m_lightIndex, &key) != 0) {
         return false;
     }
     *record = key;
@@ -336,9 +331,6 @@ int CRySceneMolvaneState::createLight(int* lightId)
         return 1;
     }
     *lightId = 0;
-    if (m_tables == nullptr || m_lights == 0) {
-        return 1;
-    }
     lightrecord_t record{};
     record.lightId = m_nextLightId;
     record.type = TYPE_DIRECTIONAL;
@@ -587,7 +579,7 @@ int CRySceneMolvaneState::getLights(int* lightIds, int capacity, int* count)
     if (lightIds == nullptr || capacity <= 0) {
         return 0;
     }
-    const RyTableHandle cursor = m_lights != 0 ? m_tables->openCursor(m_lights, __FILE__, __LINE__) : 0;
+    const RyTableHandle cursor = m_tables->openCursor(m_lights, __FILE__, __LINE__);
     if (cursor == 0) {
         m_crt->error(__FILE__, __LINE__);
         return 1;

@@ -34,7 +34,8 @@ public:
 
     // The host is reached through the standard extension's runtime. A state
     // whose tables, plane list or attributes were refused answers isValid()
-    // false and is destroyed again by whoever built it.
+    // false and is destroyed again by whoever built it; the operations
+    // below are for valid states only.
     CRySceneMolvaneState(int worldId, int sceneId, CRySceneContext* owner, CRyDebugNode* contextNode);
     ~CRySceneMolvaneState() override;
 
