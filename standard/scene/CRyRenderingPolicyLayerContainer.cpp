@@ -137,6 +137,9 @@ int CRyRenderingPolicyLayerContainer::setClippingPlanes(const CRyAutoVector<CRyV
     if (!appendPlanes(m_clippingPlanes, planes, __FILE__, __LINE__)) {
         // A list missing a plane would show what the scene cuts away.
         m_clippingPlanes.clear();
+        if (m_crt != nullptr) {
+            m_crt->error(__FILE__, __LINE__);
+        }
         return 1;
     }
     return 0;

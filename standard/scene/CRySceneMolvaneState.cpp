@@ -629,9 +629,10 @@ int CRySceneMolvaneState::getDynamicClippingPlanes(CRyAutoVector<CRyVector4d>& p
         return 0;
     }
     planes.clear();
-    if (m_planes == nullptr || !appendPlanes(planes, *m_planes, __FILE__, __LINE__)) {
+    if (!appendPlanes(planes, *m_planes, __FILE__, __LINE__)) {
         // A partial list would cut away less than the state says.
         planes.clear();
+        m_crt->error(__FILE__, __LINE__);
         return 1;
     }
     return 0;
