@@ -21,28 +21,29 @@ CRySceneContext::~CRySceneContext()
     }
 }
 
-int CRySceneContext::attachObserver(BRyContextObserver* observer)
+// The world an observer is registered in; null, after a report, for a null
+// observer or a world that is gone.
+CRyWorld* CRySceneContext::observerWorld(const BRyContextObserver* observer) const
 {
-    CRyWorld* world = MolvaneHost::findWorld(worldId());
-    if (world == nullptr || observer == nullptr) {
+    CRyWorld* world = observer != nullptr ? MolvaneHost::findWorld(worldId()) : nullptr;
+    if (world == nullptr) {
         if (IRyCRT* crt = MolvaneHost::services()) {
             crt->error(__FILE__, __LINE__);
         }
-        return 1;
     }
-    return world->addObserver(parentId(), id(), observer);
+    return world;
+}
+
+int CRySceneContext::attachObserver(BRyContextObserver* observer)
+{
+    CRyWorld* world = observerWorld(observer);
+    return world != nullptr ? world->addObserver(parentId(), id(), observer) : 1;
 }
 
 int CRySceneContext::detachObserver(BRyContextObserver* observer)
 {
-    CRyWorld* world = MolvaneHost::findWorld(worldId());
-    if (world == nullptr || observer == nullptr) {
-        if (IRyCRT* crt = MolvaneHost::services()) {
-            crt->error(__FILE__, __LINE__);
-        }
-        return 1;
-    }
-    return world->removeObserver(parentId(), id(), observer);
+    CRyWorld* world = observerWorld(observer);
+    return world != nullptr ? world->removeObserver(parentId(), id(), observer) : 1;
 }
 
 int CRySceneContext::notify(const BRyNotifyReason* reason)

@@ -4,6 +4,7 @@
 #include "standard/scene/CRySceneMolvaneState.h"
 
 class BRyNotifyReason;
+class CRyWorld;
 
 // A scene context of the standard extension: one way of showing a scene,
 // with the scene state that holds its lights, layer states and clipping
@@ -28,5 +29,7 @@ public:
     int notify(const BRyNotifyReason* reason);
 
 private:
+    CRyWorld* observerWorld(const BRyContextObserver* observer) const;
+
     CRySceneMolvaneState m_state;
 };
