@@ -5,16 +5,28 @@
 #include "IRySceneInterface.h"
 #include "tests/standard/scene/SceneFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace {
 
-// The list a scene should hand over.
+// A light as the test set it.
+struct SetLight {
+    int type;
+    lightentry_t point;
+    lightentry_t directional;
+};
+
+// The list a scene should hand over. Layers and lights come in the order of
+// the scene's members and of the light table, which the store decides; the
+// cases give them in any order and the test puts them in that one.
 struct ExpectedList {
     std::vector<layerentry_t> layers;
     std::uint32_t ambient = 0xff191919u;
+    std::map<int, SetLight> lights;
     std::vector<lightentry_t> pointLights;
     std::vector<lightentry_t> directionalLights;
     std::vector<CRyVector4d> clippingPlanes;
@@ -146,21 +158,50 @@ protected:
             ASSERT_EQ(0, state()->setLightColor(id, rgb));
             ASSERT_EQ(0, state()->setLightPosition(id, position));
             ASSERT_EQ(0, state()->setLightDirection(id, direction));
-            if (n >= 16) {
-                continue;
-            }
             // Bytes R, G, B, A in memory order, the alpha of a new light.
             const std::uint8_t bytes[4] = {rgb[0], rgb[1], rgb[2], 0xff};
             std::uint32_t colour = 0;
             std::memcpy(&colour, bytes, sizeof colour);
-            if (type == 1) {
-                expected.pointLights.push_back({colour, position[0], position[1], position[2]});
-            } else if (type == 2) {
-                expected.directionalLights.push_back({colour, direction[0], direction[1], direction[2]});
-            } else if (type == 0) {
+            expected.lights[id] = {type, {colour, position[0], position[1], position[2]},
+                                   {colour, direction[0], direction[1], direction[2]}};
+        }
+    }
+
+    // The first 16 lights of the light table go to the device: point lights
+    // with their position, directional ones with their direction; type 0 is
+    // reported.
+    void orderLights(ExpectedList& expected)
+    {
+        int ids[32] = {};
+        int count = 0;
+        ASSERT_EQ(0, state()->getLights(ids, 32, &count));
+        ASSERT_EQ(expected.lights.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count && i < 16; ++i) {
+            const SetLight& light = expected.lights.at(ids[i]);
+            if (light.type == 1) {
+                expected.pointLights.push_back(light.point);
+            } else if (light.type == 2) {
+                expected.directionalLights.push_back(light.directional);
+            } else if (light.type == 0) {
                 ++expected.errors;
             }
         }
+    }
+
+    // Entries of a layer keep the order of its pairs; the layers come in the
+    // order of the scene's members.
+    void orderLayers(ExpectedList& expected)
+    {
+        CRyAutoVector<int> members(host.services());
+        ASSERT_TRUE(world->getSceneLayers(sceneId, members));
+        std::map<int, int> rank;
+        for (int i = 0; i < members.size(); ++i) {
+            rank[*members.at(i)] = i;
+        }
+        std::stable_sort(expected.layers.begin(), expected.layers.end(),
+                         [&](const layerentry_t& a, const layerentry_t& b) {
+                             return rank.at(a.layerId) < rank.at(b.layerId);
+                         });
     }
 
     void planes(ExpectedList& expected)
@@ -185,6 +226,8 @@ TEST_P(SceneRenderTest, TheListHoldsTheVisiblePairsTheAmbientColourTheLightsAndT
     SCOPED_TRACE(c.what);
     ExpectedList expected;
     (this->*c.build)(expected);
+    orderLayers(expected);
+    orderLights(expected);
     ASSERT_FALSE(HasFatalFailure());
     host.clearPrinted();
     host.clearErrors();

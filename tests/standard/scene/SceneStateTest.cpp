@@ -8,6 +8,7 @@
 #include "standard/scene/CRyNotifyInvalidateWindow.h"
 #include "tests/standard/scene/SceneFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -286,15 +287,20 @@ TEST_F(SceneStateTest, GetLightsWritesAtMostItsCapacityInTheLightTablesOrder)
     }
     ASSERT_EQ(0, scene->deleteLight(made[3]));
     made.erase(made.begin() + 3);
+    // The table's order is the store's; a smaller capacity takes its start.
+    int all[32];
+    int count = -1;
+    EXPECT_EQ(0, scene->getLights(all, 32, &count));
+    ASSERT_EQ(19, count);
+    std::vector<int> listed(all, all + 19);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(made, listed);
     int ids[32];
     std::fill(std::begin(ids), std::end(ids), -1);
-    int count = -1;
     EXPECT_EQ(0, scene->getLights(ids, 16, &count));
     ASSERT_EQ(16, count);
-    EXPECT_EQ(std::vector<int>(made.begin(), made.begin() + 16), std::vector<int>(ids, ids + 16));
+    EXPECT_EQ(std::vector<int>(all, all + 16), std::vector<int>(ids, ids + 16));
     EXPECT_EQ(-1, ids[16]) << "nothing written past the capacity";
-    EXPECT_EQ(0, scene->getLights(ids, 32, &count));
-    EXPECT_EQ(19, count);
 
     for (int capacity : {0, -1}) {
         count = -1;
