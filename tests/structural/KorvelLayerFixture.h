@@ -5,7 +5,6 @@
 #include "core/CRyWorld.h"
 #include "structural/CRyLayerKorvelObjects.h"
 #include "tests/core/QvetLibraryFixture.h"
-#include "tests/support/SceneStandInExtension.h"
 
 #include <array>
 #include <memory>
@@ -44,7 +43,6 @@ protected:
     int layerId = 0;
     CRyLayerKorvelObjects* layer = nullptr;
     IRyLayerInterfaceKorvelObjects* korvel = nullptr;
-    std::unique_ptr<SceneStandInExtension> scenes;
     std::unique_ptr<KorvelNoticeRecorder> observer;
     int sceneId = 0;
     int sceneContextId = 0;

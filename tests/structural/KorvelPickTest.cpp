@@ -1,5 +1,5 @@
-// Picks through the picking device on structural-objects layers: the
-// device's window interface takes a render list with the layer's indexes,
+// Picks through the picking device on structural-objects layers: the scene
+// that holds the layer hands the device its render list,
 // and what lies in the pick volume reaches the host's callbacks in world
 // coordinates.
 #include "BRyRenderingDeviceContext.h"
@@ -10,6 +10,7 @@
 #include "IRyLayerInterfaceKorvelRebar.h"
 #include "KorvelLayerFixture.h"
 #include "standard/scene/CRyRenderingPolicyLayerContainer.h"
+#include "tests/support/SceneAccess.h"
 #include "tests/standard/picking/PickRecorder.h"
 
 #include <cmath>
@@ -72,11 +73,18 @@ protected:
         return id;
     }
 
+    // The fixture's scene draws the layer's index with the presentation
+    // into the picking device.
     void pick(const std::vector<CRyVector4d>& planes)
     {
-        pickLayer(planes, layerId, indexId, layer->rendererId());
+        const qvettest::SceneAccess scene(host.services(), world, sceneId, sceneContextId);
+        ASSERT_TRUE(scene.complete());
+        ASSERT_EQ(0, scene.presentation->setLayerPresentation(layerId, indexId, presentationId));
+        EXPECT_EQ(0, scene.render(deviceId, contextId, planes));
     }
 
+    // Layers outside the fixture's scene: a list filled by hand, drawn
+    // straight into the picking device's window interface.
     void pickLayer(const std::vector<CRyVector4d>& planes, int pickedLayer, int pickedIndex, int pickedRenderer)
     {
         CRyRenderingPolicyLayerContainer list(host.services(), 0);
