@@ -91,6 +91,23 @@ struct CRyCameraView {
     viewrecord_t toRecord() const;
 };
 
+// What projections, pick rays and placements read of a view: the part of a
+// row that each projected point costs, copied out of the record alone.
+struct CRyCameraFrame {
+    CRyVector3d location;
+    CRyVector3d direction;
+    CRyVector3d up;
+    std::int32_t projectionMode;
+    double viewAngle;
+    double viewScale;
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t width;
+    std::int32_t height;
+
+    static CRyCameraFrame fromRecord(const viewrecord_t& record);
+};
+
 // The fields a camera change stores, as bits; a change restores exactly its
 // own fields when vetoed.
 enum RyCameraFields : unsigned {

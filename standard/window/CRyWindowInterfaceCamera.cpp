@@ -49,7 +49,9 @@ std::int32_t saturate(std::int64_t value)
 } // namespace
 
 CRyWindowInterfaceCamera::CRyWindowInterfaceCamera(BRyRuntime* runtime, IRyWindowCameraOwner* owner)
-    : m_owner(owner), m_lastDetailViewId(0), m_table(0), m_byId(0), m_runtime(runtime)
+    : m_owner(owner), m_lastDetailViewId(0), m_table(0), m_byId(0), m_runtime(runtime),
+      m_tables(hostTables(runtime)), m_focalWidth(0), m_focalHeight(0),
+      m_focalAngle(std::numeric_limits<double>::quiet_NaN()), m_focal(0.0f)
 {
     IRyTableStore* store = tables();
     if (store == nullptr) {
@@ -85,7 +87,18 @@ void CRyWindowInterfaceCamera::releaseTables()
 
 IRyCRT* CRyWindowInterfaceCamera::crt() const { return hostServices(m_runtime); }
 
-IRyTableStore* CRyWindowInterfaceCamera::tables() const { return hostTables(m_runtime); }
+IRyTableStore* CRyWindowInterfaceCamera::tables() const { return m_tables; }
+
+float CRyWindowInterfaceCamera::focalLength(const CRyCameraFrame& frame) const
+{
+    if (frame.width != m_focalWidth || frame.height != m_focalHeight || frame.viewAngle != m_focalAngle) {
+        m_focalWidth = frame.width;
+        m_focalHeight = frame.height;
+        m_focalAngle = frame.viewAngle;
+        m_focal = focalLengthPixels(frame.width, frame.height, frame.viewAngle);
+    }
+    return m_focal;
+}
 
 void CRyWindowInterfaceCamera::reportError(int line) const
 {
@@ -94,17 +107,33 @@ void CRyWindowInterfaceCamera::reportError(int line) const
     }
 }
 
-bool CRyWindowInterfaceCamera::findView(std::int32_t viewId, CRyCameraView& view) const
+bool CRyWindowInterfaceCamera::findRecord(std::int32_t viewId, viewrecord_t& record) const
 {
     if (!isValid()) {
         return false;
     }
-    viewrecord_t record{};
+    // Only the key is read; the host fills in the rest.
     record.viewId = viewId;
-    if (tables()->find(m_byId, &record) != 0) {
+    return m_tables->find(m_byId, &record) == 0;
+}
+
+bool CRyWindowInterfaceCamera::findView(std::int32_t viewId, CRyCameraView& view) const
+{
+    viewrecord_t record;
+    if (!findRecord(viewId, record)) {
         return false;
     }
     view = CRyCameraView::fromRecord(record);
+    return true;
+}
+
+bool CRyWindowInterfaceCamera::findFrame(std::int32_t viewId, CRyCameraFrame& frame) const
+{
+    viewrecord_t record;
+    if (!findRecord(viewId, record)) {
+        return false;
+    }
+    frame = CRyCameraFrame::fromRecord(record);
     return true;
 }
 
@@ -177,10 +206,39 @@ std::int32_t CRyWindowInterfaceCamera::readView(std::int32_t viewId, Read read) 
     return 0;
 }
 
-bool CRyWindowInterfaceCamera::detailOrigin(const CRyCameraView& view, std::int64_t& x0, std::int64_t& y0) const
+template <class T>
+std::int32_t CRyWindowInterfaceCamera::readField(std::int32_t viewId, T CRyCameraView::*field, T* out) const
 {
-    CRyCameraView mainView;
-    if (!findView(0, mainView)) {
+    if (out == nullptr) {
+        return 1;
+    }
+    return readView(viewId, [&](const CRyCameraView& view) { *out = view.*field; });
+}
+
+std::int32_t CRyWindowInterfaceCamera::readVectorField(std::int32_t viewId, CRyVector3d CRyCameraView::*field,
+                                                       double out[3]) const
+{
+    if (out == nullptr) {
+        return 1;
+    }
+    return readView(viewId, [&](const CRyCameraView& view) { writeVector(view.*field, out); });
+}
+
+std::int32_t CRyWindowInterfaceCamera::storeNumber(std::int32_t viewId, double CRyCameraView::*field, double value,
+                                                   double lowest, double highest)
+{
+    // Not a number would pass any clamp.
+    if (!std::isfinite(value)) {
+        return 1;
+    }
+    const double kept = std::clamp(value, lowest, highest);
+    return editView(viewId, nullptr, [&](CRyCameraView& view) { view.*field = kept; });
+}
+
+bool CRyWindowInterfaceCamera::detailOrigin(const CRyCameraFrame& view, std::int64_t& x0, std::int64_t& y0) const
+{
+    CRyCameraFrame mainView;
+    if (!findFrame(0, mainView)) {
         return false;
     }
     x0 = view.x;
@@ -256,6 +314,16 @@ std::int32_t CRyWindowInterfaceCamera::changeCamera(std::int32_t viewId, const c
     return CHANGE_VETOED;
 }
 
+std::int32_t CRyWindowInterfaceCamera::changeVector(std::int32_t viewId, const char* reason, const double value[3],
+                                                    CRyVector3d CRyCameraView::*field, unsigned fields)
+{
+    CRyCameraView proposed{};
+    if (!readVector(value, proposed.*field)) {
+        return 1;
+    }
+    return changeCamera(viewId, reason, proposed, fields, false);
+}
+
 std::int32_t CRyWindowInterfaceCamera::createDetailView(std::int32_t* viewId)
 {
     if (viewId == nullptr || !isValid() || m_lastDetailViewId == std::numeric_limits<std::int32_t>::max()) {
@@ -302,8 +370,8 @@ std::int32_t CRyWindowInterfaceCamera::setDetailViewPosition(std::int32_t viewId
     });
 }
 
-// The redraw carries the reason text of the position change: hosts and
-// tracing tools know a scene change by it.
+// Redraws with the reason text of a position change, as hosts that trace
+// redraws expect.
 std::int32_t CRyWindowInterfaceCamera::setViewScene(std::int32_t viewId, std::int32_t sceneId,
                                                     std::int32_t sceneContextId)
 {
@@ -326,53 +394,32 @@ std::int32_t CRyWindowInterfaceCamera::setCameraOrientation(std::int32_t viewId,
 
 std::int32_t CRyWindowInterfaceCamera::setCameraLocation(std::int32_t viewId, const double location[3])
 {
-    CRyCameraView proposed{};
-    if (!readVector(location, proposed.location)) {
-        return 1;
-    }
-    return changeCamera(viewId, "setCameraLocation", proposed, RY_CAMERA_LOCATION, false);
+    return changeVector(viewId, "setCameraLocation", location, &CRyCameraView::location, RY_CAMERA_LOCATION);
 }
 
 std::int32_t CRyWindowInterfaceCamera::getCameraLocation(std::int32_t viewId, double location[3])
 {
-    if (location == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { writeVector(view.location, location); });
+    return readVectorField(viewId, &CRyCameraView::location, location);
 }
 
 std::int32_t CRyWindowInterfaceCamera::setCameraDirection(std::int32_t viewId, const double direction[3])
 {
-    CRyCameraView proposed{};
-    if (!readVector(direction, proposed.direction)) {
-        return 1;
-    }
-    return changeCamera(viewId, "setCameraDirection", proposed, RY_CAMERA_DIRECTION, false);
+    return changeVector(viewId, "setCameraDirection", direction, &CRyCameraView::direction, RY_CAMERA_DIRECTION);
 }
 
 std::int32_t CRyWindowInterfaceCamera::getCameraDirection(std::int32_t viewId, double direction[3])
 {
-    if (direction == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { writeVector(view.direction, direction); });
+    return readVectorField(viewId, &CRyCameraView::direction, direction);
 }
 
 std::int32_t CRyWindowInterfaceCamera::setCameraUpVector(std::int32_t viewId, const double up[3])
 {
-    CRyCameraView proposed{};
-    if (!readVector(up, proposed.up)) {
-        return 1;
-    }
-    return changeCamera(viewId, "setCameraUpVector", proposed, RY_CAMERA_UP, false);
+    return changeVector(viewId, "setCameraUpVector", up, &CRyCameraView::up, RY_CAMERA_UP);
 }
 
 std::int32_t CRyWindowInterfaceCamera::getCameraUpVector(std::int32_t viewId, double up[3])
 {
-    if (up == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { writeVector(view.up, up); });
+    return readVectorField(viewId, &CRyCameraView::up, up);
 }
 
 // Any mode is kept; the projections answer modes other than perspective and
@@ -386,10 +433,7 @@ std::int32_t CRyWindowInterfaceCamera::setProjectionMode(std::int32_t viewId, st
 
 std::int32_t CRyWindowInterfaceCamera::getProjectionMode(std::int32_t viewId, std::int32_t* mode)
 {
-    if (mode == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { *mode = view.projectionMode; });
+    return readField(viewId, &CRyCameraView::projectionMode, mode);
 }
 
 // Angles of 0 or 180 degrees and beyond have no finite focal length, or a
@@ -406,10 +450,7 @@ std::int32_t CRyWindowInterfaceCamera::setViewAngle(std::int32_t viewId, double 
 
 std::int32_t CRyWindowInterfaceCamera::getViewAngle(std::int32_t viewId, double* degrees)
 {
-    if (degrees == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { *degrees = view.viewAngle; });
+    return readField(viewId, &CRyCameraView::viewAngle, degrees);
 }
 
 // A scale of 0 divides by zero and a negative one mirrors the view.
@@ -425,10 +466,7 @@ std::int32_t CRyWindowInterfaceCamera::setViewScale(std::int32_t viewId, double 
 
 std::int32_t CRyWindowInterfaceCamera::getViewScale(std::int32_t viewId, double* scale)
 {
-    if (scale == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { *scale = view.viewScale; });
+    return readField(viewId, &CRyCameraView::viewScale, scale);
 }
 
 std::int32_t CRyWindowInterfaceCamera::setLodScale(std::int32_t viewId, double scale)
@@ -455,16 +493,13 @@ std::int32_t CRyWindowInterfaceCamera::setLodScale(std::int32_t viewId, double s
 
 std::int32_t CRyWindowInterfaceCamera::getLodScale(std::int32_t viewId, double* scale)
 {
-    if (scale == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { *scale = view.lodScale; });
+    return readField(viewId, &CRyCameraView::lodScale, scale);
 }
 
 std::int32_t CRyWindowInterfaceCamera::getPixelSize(std::int32_t viewId, double* constant, double* factor)
 {
-    CRyCameraView view;
-    if (constant == nullptr || factor == nullptr || !findView(viewId, view)) {
+    CRyCameraFrame view;
+    if (constant == nullptr || factor == nullptr || !findFrame(viewId, view)) {
         return 1;
     }
     switch (view.projectionMode) {
@@ -498,8 +533,8 @@ std::int32_t CRyWindowInterfaceCamera::getViewportSize(std::int32_t viewId, std:
 std::int32_t CRyWindowInterfaceCamera::getPickRay(std::int32_t viewId, std::int32_t x, std::int32_t y, double origin[3],
                                                   double direction[3])
 {
-    CRyCameraView view;
-    if (origin == nullptr || direction == nullptr || !findView(viewId, view)) {
+    CRyCameraFrame view;
+    if (origin == nullptr || direction == nullptr || !findFrame(viewId, view)) {
         return 1;
     }
     // Window pixels become pixels of the view; 64 bits hold any stored
@@ -529,7 +564,7 @@ std::int32_t CRyWindowInterfaceCamera::getPickRay(std::int32_t viewId, std::int3
                                            scaled(view.up, -view.viewScale * offsetY)));
         break;
     case PROJECTION_PERSPECTIVE: {
-        const double focal = focalLengthPixels(view.width, view.height, view.viewAngle);
+        const double focal = focalLength(view);
         rayDirection = sum(scaled(view.direction, focal), sum(scaled(right, offsetX), scaled(view.up, -offsetY)));
         rayDirection.normalize();
         break;
@@ -546,8 +581,8 @@ std::int32_t CRyWindowInterfaceCamera::getPickRay(std::int32_t viewId, std::int3
 std::int32_t CRyWindowInterfaceCamera::worldToScreen(std::int32_t viewId, const double point[3], double out[3])
 {
     CRyVector3d world;
-    CRyCameraView view;
-    if (out == nullptr || !readVector(point, world) || !findView(viewId, view)) {
+    CRyCameraFrame view;
+    if (out == nullptr || !readVector(point, world) || !findFrame(viewId, view)) {
         return 1;
     }
     // Camera coordinates in double precision, so that points a few units
@@ -560,19 +595,21 @@ std::int32_t CRyWindowInterfaceCamera::worldToScreen(std::int32_t viewId, const 
     const double halfWidth = static_cast<double>(view.width) * 0.5;
     const double halfHeight = static_cast<double>(view.height) * 0.5;
     switch (view.projectionMode) {
-    case PROJECTION_PARALLEL:
-        out[0] = halfWidth + u / view.viewScale;
-        out[1] = halfHeight - v / view.viewScale;
+    case PROJECTION_PARALLEL: {
+        const double pixelsPerUnit = 1.0 / view.viewScale;
+        out[0] = halfWidth + u * pixelsPerUnit;
+        out[1] = halfHeight - v * pixelsPerUnit;
         out[2] = depth;
         return 0;
+    }
     case PROJECTION_PERSPECTIVE: {
         if (depth > -kSmallestDepth && depth < kSmallestDepth) {
             out[0] = out[1] = out[2] = 0.0;
             return 1;
         }
-        const double focal = focalLengthPixels(view.width, view.height, view.viewAngle);
-        out[0] = halfWidth + focal * u / depth;
-        out[1] = halfHeight - focal * v / depth;
+        const double pixelsPerUnit = focalLength(view) / depth;
+        out[0] = halfWidth + pixelsPerUnit * u;
+        out[1] = halfHeight - pixelsPerUnit * v;
         out[2] = depth;
         return 0;
     }
@@ -590,10 +627,7 @@ std::int32_t CRyWindowInterfaceCamera::setChangeCallback(std::int32_t viewId, Ry
 
 std::int32_t CRyWindowInterfaceCamera::getChangeCallback(std::int32_t viewId, RyCameraChangeCallback* callback)
 {
-    if (callback == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { *callback = view.changeCallback; });
+    return readField(viewId, &CRyCameraView::changeCallback, callback);
 }
 
 std::int32_t CRyWindowInterfaceCamera::setFogType(std::int32_t viewId, std::int32_t type)
@@ -603,61 +637,37 @@ std::int32_t CRyWindowInterfaceCamera::setFogType(std::int32_t viewId, std::int3
 
 std::int32_t CRyWindowInterfaceCamera::getFogType(std::int32_t viewId, std::int32_t* type)
 {
-    if (type == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { *type = view.fogType; });
+    return readField(viewId, &CRyCameraView::fogType, type);
 }
 
 std::int32_t CRyWindowInterfaceCamera::setFogMinimumRange(std::int32_t viewId, double value)
 {
-    if (!std::isfinite(value)) {
-        return 1;
-    }
-    const double kept = std::clamp(value, 0.001, 1000.0);
-    return editView(viewId, nullptr, [&](CRyCameraView& view) { view.fogMinimumRange = kept; });
+    return storeNumber(viewId, &CRyCameraView::fogMinimumRange, value, 0.001, 1000.0);
 }
 
 std::int32_t CRyWindowInterfaceCamera::getFogMinimumRange(std::int32_t viewId, double* value)
 {
-    if (value == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { *value = view.fogMinimumRange; });
+    return readField(viewId, &CRyCameraView::fogMinimumRange, value);
 }
 
 std::int32_t CRyWindowInterfaceCamera::setFogStart(std::int32_t viewId, double fraction)
 {
-    if (!std::isfinite(fraction)) {
-        return 1;
-    }
-    const double kept = std::clamp(fraction, 0.0, 1.0);
-    return editView(viewId, nullptr, [&](CRyCameraView& view) { view.fogStart = kept; });
+    return storeNumber(viewId, &CRyCameraView::fogStart, fraction, 0.0, 1.0);
 }
 
 std::int32_t CRyWindowInterfaceCamera::getFogStart(std::int32_t viewId, double* fraction)
 {
-    if (fraction == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { *fraction = view.fogStart; });
+    return readField(viewId, &CRyCameraView::fogStart, fraction);
 }
 
 std::int32_t CRyWindowInterfaceCamera::setFogEnd(std::int32_t viewId, double fraction)
 {
-    if (!std::isfinite(fraction)) {
-        return 1;
-    }
-    const double kept = std::clamp(fraction, 0.0, 1.0);
-    return editView(viewId, nullptr, [&](CRyCameraView& view) { view.fogEnd = kept; });
+    return storeNumber(viewId, &CRyCameraView::fogEnd, fraction, 0.0, 1.0);
 }
 
 std::int32_t CRyWindowInterfaceCamera::getFogEnd(std::int32_t viewId, double* fraction)
 {
-    if (fraction == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { *fraction = view.fogEnd; });
+    return readField(viewId, &CRyCameraView::fogEnd, fraction);
 }
 
 std::int32_t CRyWindowInterfaceCamera::setFogPoint(std::int32_t viewId, const double point[3])
@@ -671,27 +681,19 @@ std::int32_t CRyWindowInterfaceCamera::setFogPoint(std::int32_t viewId, const do
 
 std::int32_t CRyWindowInterfaceCamera::getFogPoint(std::int32_t viewId, double point[3])
 {
-    if (point == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { writeVector(view.fogPoint, point); });
+    return readVectorField(viewId, &CRyCameraView::fogPoint, point);
 }
 
 // Kept as given, also when negative.
 std::int32_t CRyWindowInterfaceCamera::setFogRadius(std::int32_t viewId, double radius)
 {
-    if (!std::isfinite(radius)) {
-        return 1;
-    }
-    return editView(viewId, nullptr, [&](CRyCameraView& view) { view.fogRadius = radius; });
+    const double largest = std::numeric_limits<double>::max();
+    return storeNumber(viewId, &CRyCameraView::fogRadius, radius, -largest, largest);
 }
 
 std::int32_t CRyWindowInterfaceCamera::getFogRadius(std::int32_t viewId, double* radius)
 {
-    if (radius == nullptr) {
-        return 1;
-    }
-    return readView(viewId, [&](const CRyCameraView& view) { *radius = view.fogRadius; });
+    return readField(viewId, &CRyCameraView::fogRadius, radius);
 }
 
 std::int32_t CRyWindowInterfaceCamera::setMainViewSize(std::int32_t width, std::int32_t height)
@@ -733,18 +735,18 @@ std::int32_t CRyWindowInterfaceCamera::getViewScene(std::int32_t viewId, std::in
 
 std::int32_t CRyWindowInterfaceCamera::getViewRect(std::int32_t viewId, CRyRect* out)
 {
-    CRyCameraView mainView;
-    if (out == nullptr || !findView(0, mainView)) {
+    CRyCameraFrame mainView;
+    if (out == nullptr || !findFrame(0, mainView)) {
         return 1;
     }
     if (viewId == 0) {
         out->set(0, 0, std::max(mainView.width, std::int32_t{0}), std::max(mainView.height, std::int32_t{0}));
         return 0;
     }
-    CRyCameraView view;
+    CRyCameraFrame view;
     std::int64_t x0 = 0;
     std::int64_t y0 = 0;
-    if (!findView(viewId, view) || !detailOrigin(view, x0, y0)) {
+    if (!findFrame(viewId, view) || !detailOrigin(view, x0, y0)) {
         return 1;
     }
     out->set(saturate(x0), saturate(y0), saturate(x0 + view.width), saturate(y0 + view.height));

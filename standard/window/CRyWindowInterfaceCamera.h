@@ -100,9 +100,12 @@ private:
 
     IRyCRT* crt() const;
     IRyTableStore* tables() const;
+    float focalLength(const CRyCameraFrame& frame) const;
     void reportError(int line) const;
 
+    bool findRecord(std::int32_t viewId, viewrecord_t& record) const;
     bool findView(std::int32_t viewId, CRyCameraView& view) const;
+    bool findFrame(std::int32_t viewId, CRyCameraFrame& frame) const;
     bool storeView(const CRyCameraView& view);
     void releaseTables();
 
@@ -112,12 +115,22 @@ private:
     // Stores `fields` of `proposed` into the view and offers the change.
     std::int32_t changeCamera(std::int32_t viewId, const char* reason, const CRyCameraView& proposed,
                               unsigned fields, bool evenWhenEqual);
+    // A camera change of one vector field; 1 for a null or not finite value.
+    std::int32_t changeVector(std::int32_t viewId, const char* reason, const double value[3],
+                              CRyVector3d CRyCameraView::*field, unsigned fields);
     // Stores the view with `edit` applied; then, when reason is not null,
     // the owner redraws with it.
     template <class Edit>
     std::int32_t editView(std::int32_t viewId, const char* reason, Edit edit);
     template <class Read>
     std::int32_t readView(std::int32_t viewId, Read read) const;
+    // One field copied out; 1 for a null out or no view.
+    template <class T>
+    std::int32_t readField(std::int32_t viewId, T CRyCameraView::*field, T* out) const;
+    std::int32_t readVectorField(std::int32_t viewId, CRyVector3d CRyCameraView::*field, double out[3]) const;
+    // A finite value kept within [lowest, highest], stored without a redraw.
+    std::int32_t storeNumber(std::int32_t viewId, double CRyCameraView::*field, double value, double lowest,
+                             double highest);
     // Visits the ids of the rows in scan order while visit answers true;
     // false when the scan could not be opened or broke off.
     template <class Visit>
@@ -126,11 +139,19 @@ private:
     bool viewIsGone(std::int32_t viewId) const;
     // Where view 0 puts a detail view whose position counts from its right
     // or bottom edge, in 64 bits.
-    bool detailOrigin(const CRyCameraView& view, std::int64_t& x0, std::int64_t& y0) const;
+    bool detailOrigin(const CRyCameraFrame& view, std::int64_t& x0, std::int64_t& y0) const;
 
     IRyWindowCameraOwner* m_owner;
     std::int32_t m_lastDetailViewId;
     RyTableHandle m_table;
     RyTableHandle m_byId;
     BRyRuntime* m_runtime;
+    IRyTableStore* m_tables;  // the runtime's, read once: every call goes there
+    // The focal length of the last (width, height, angle) asked for: views
+    // are projected many points at a time, and the tangent is the dearest
+    // part of a projection.
+    mutable std::int32_t m_focalWidth;
+    mutable std::int32_t m_focalHeight;
+    mutable double m_focalAngle;
+    mutable float m_focal;
 };

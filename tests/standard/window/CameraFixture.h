@@ -8,14 +8,13 @@
 #include "standard/window/CRyWindowInterfaceCamera.h"
 #include "standard/window/IRyWindowCameraOwner.h"
 #include "tests/core/QvetLibraryFixture.h"
+#include "tests/standard/window/CameraReference.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
 namespace cameratest {
-
-using Vec = std::array<double, 3>;
 
 class RecordingCameraOwner : public IRyWindowCameraOwner {
 public:

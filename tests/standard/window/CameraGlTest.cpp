@@ -16,64 +16,15 @@ namespace {
 using qvet::platformtest::GlWindow;
 using qvet::platformtest::makeGlWindow;
 
-const double kPiF = 3.1415927410125732;
 const double kNear = 0.5;
 const double kFar = 500.0;
 
-Vec crossv(const Vec& a, const Vec& b)
+// The matrices as OpenGL takes them, in single precision.
+std::array<float, 16> toFloats(const Matrix& m)
 {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double dotv(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// Column-major, as OpenGL loads matrices: eye coordinates (r, u, -d) of a
-// point relative to the drawing origin.
-std::array<float, 16> lookAtMatrix(const Vec& eye, const Vec& origin, const Vec& d, const Vec& u)
-{
-    const Vec r = crossv(d, u);
-    const Vec e = {eye[0] - origin[0], eye[1] - origin[1], eye[2] - origin[2]};
-    const auto f = [](double v) { return static_cast<float>(v); };
-    return {f(r[0]), f(u[0]), f(-d[0]), 0.0f,
-            f(r[1]), f(u[1]), f(-d[1]), 0.0f,
-            f(r[2]), f(u[2]), f(-d[2]), 0.0f,
-            f(-dotv(r, e)), f(-dotv(u, e)), f(dotv(d, e)), 1.0f};
-}
-
-// The symmetric frustum whose angle spans the longer side of the viewport.
-std::array<float, 16> perspectiveMatrix(int width, int height, double fov)
-{
-    const double w = std::max(width, 1);
-    const double h = std::max(height, 1);
-    const double a = fov * 0.5 / 360.0 * 2.0 * kPiF;
-    double horizontal = a;
-    double vertical = a;
-    if (w < h) {
-        horizontal = std::atan(std::tan(a) * w / h);
-    } else {
-        vertical = std::atan(std::tan(a) * h / w);
-    }
-    const double x = kNear * std::tan(horizontal);
-    const double y = kNear * std::tan(vertical);
-    std::array<float, 16> m{};
-    m[0] = static_cast<float>(2.0 * kNear / (2.0 * x));
-    m[5] = static_cast<float>(2.0 * kNear / (2.0 * y));
-    m[10] = static_cast<float>(-(kFar + kNear) / (kFar - kNear));
-    m[11] = -1.0f;
-    m[14] = static_cast<float>(-2.0 * kFar * kNear / (kFar - kNear));
-    return m;
-}
-
-std::array<float, 16> orthographicMatrix(int width, int height, double scale)
-{
-    const double halfWidth = width * 0.5 * scale;
-    const double halfHeight = height * 0.5 * scale;
-    std::array<float, 16> m{};
-    m[0] = static_cast<float>(1.0 / halfWidth);
-    m[5] = static_cast<float>(1.0 / halfHeight);
-    m[10] = static_cast<float>(-2.0 / (kFar - kNear));
-    m[14] = static_cast<float>(-(kFar + kNear) / (kFar - kNear));
-    m[15] = 1.0f;
-    return m;
+    std::array<float, 16> out;
+    std::transform(m.begin(), m.end(), out.begin(), [](double v) { return static_cast<float>(v); });
+    return out;
 }
 
 class CameraGlTest : public CameraTest {
@@ -117,7 +68,7 @@ TEST_F(CameraGlTest, DrawnPointsLightThePixelsThatWorldToScreenNames)
 
             // Points spread over the viewport at several depths, as
             // fractions of the half extent visible at their depth.
-            const double focal = std::max(width, height) / 2.0 / std::tan(angle / 2.0 * kPiF / 180.0);
+            const double focal = referenceFocal(width, height, angle);
             std::vector<Vec> points;
             const double fractionsX[] = {-0.85, -0.3, 0.15, 0.6};
             const double fractionsY[] = {-0.75, 0.05, 0.7};
@@ -143,10 +94,11 @@ TEST_F(CameraGlTest, DrawnPointsLightThePixelsThatWorldToScreenNames)
             glClear(GL_COLOR_BUFFER_BIT);
             glMatrixMode(GL_PROJECTION);
             const std::array<float, 16> projection =
-                mode == 1 ? perspectiveMatrix(width, height, angle) : orthographicMatrix(width, height, scale);
+                toFloats(mode == 1 ? perspectiveMatrix(width, height, kNear, kFar, angle)
+                                   : orthographicMatrix(width, height, kNear, kFar, scale));
             glLoadMatrixf(projection.data());
             glMatrixMode(GL_MODELVIEW);
-            const std::array<float, 16> modelview = lookAtMatrix(eye, drawingOrigin, direction, up);
+            const std::array<float, 16> modelview = toFloats(lookAtMatrix(eye, drawingOrigin, direction, up));
             glLoadMatrixf(modelview.data());
             glPointSize(1.0f);
             glColor3f(1.0f, 1.0f, 1.0f);

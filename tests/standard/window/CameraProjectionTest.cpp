@@ -16,18 +16,6 @@
 namespace cameratest {
 namespace {
 
-const double kPiF = 3.1415927410125732;
-
-Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec mul(const Vec& a, double f) { return {a[0] * f, a[1] * f, a[2] * f}; }
-double dotv(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec crossv(const Vec& a, const Vec& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double norm(const Vec& a) { return std::sqrt(dotv(a, a)); }
-
 bool finite(const double* v, int n)
 {
     for (int i = 0; i < n; ++i) {
@@ -88,13 +76,6 @@ struct CameraCase {
     }
 };
 
-// (max(w, h) / 2) / tan(a / 2) with both sides at least one pixel.
-double referenceFocal(const CameraCase& c)
-{
-    const double longer = std::max({c.width, c.height, 1});
-    return longer / 2.0 / std::tan(c.angle / 2.0 * kPiF / 180.0);
-}
-
 // The projection of a point by the textbook formulas; false when the point
 // lies on the eye plane of a perspective view.
 bool referenceProject(const CameraCase& c, const Vec& p, Vec& out)
@@ -112,7 +93,7 @@ bool referenceProject(const CameraCase& c, const Vec& p, Vec& out)
         out = {0.0, 0.0, 0.0};
         return false;
     }
-    const double f = referenceFocal(c);
+    const double f = referenceFocal(c.width, c.height, c.angle);
     out = {c.width / 2.0 + f * u / d, c.height / 2.0 - f * v / d, d};
     return true;
 }
@@ -202,52 +183,15 @@ TEST_F(CameraProjectionTest, EveryCameraOfTheTableProjectsAsTheTextbookFormulas)
     }
 }
 
-// The matrices the OpenGL device loads, written out here: look-at of eye,
-// direction and up, the symmetric frustum over the longer side or the
-// orthographic box, then the viewport with window y turned downwards.
+// The matrices the OpenGL device loads: look-at of eye, direction and up
+// with the drawing origin at the eye, the frustum or the orthographic box,
+// then the viewport with window y turned downwards.
 Vec throughMatrices(const CameraCase& c, const Vec& p)
 {
-    const Vec d = c.direction();
-    const Vec u = c.up();
-    const Vec r = crossv(d, u);
-    const Vec e = sub(p, c.eye);
-    // Eye coordinates: the rows r, u, -d of the look-at matrix.
-    const double ex = dotv(r, e);
-    const double ey = dotv(u, e);
-    const double ez = -dotv(d, e);
-    const double n = 0.1;
-    const double f = 1000.0;
-    const double w = std::max(c.width, 1);
-    const double h = std::max(c.height, 1);
-    double clipX = 0.0;
-    double clipY = 0.0;
-    double clipW = 1.0;
-    if (c.mode == 1) {
-        const double a = c.angle * 0.5 / 360.0 * 2.0 * kPiF;
-        double horizontal = a;
-        double vertical = a;
-        if (w < h) {
-            horizontal = std::atan(std::tan(a) * w / h);
-        } else {
-            vertical = std::atan(std::tan(a) * h / w);
-        }
-        const double x = n * std::tan(horizontal);
-        const double y = n * std::tan(vertical);
-        clipX = 2.0 * n / (2.0 * x) * ex;
-        clipY = 2.0 * n / (2.0 * y) * ey;
-        clipW = -ez;
-    } else {
-        const double halfWidth = c.width * 0.5 * c.scale;
-        const double halfHeight = c.height * 0.5 * c.scale;
-        clipX = ex / halfWidth;
-        clipY = ey / halfHeight;
-        (void)f;
-    }
-    const double ndcX = clipX / clipW;
-    const double ndcY = clipY / clipW;
-    const double glX = (ndcX + 1.0) * 0.5 * c.width;
-    const double glY = (ndcY + 1.0) * 0.5 * c.height;
-    return {glX, c.height - glY, -ez};
+    const Matrix projection = c.mode == 1 ? perspectiveMatrix(c.width, c.height, 0.1, 1000.0, c.angle)
+                                          : orthographicMatrix(c.width, c.height, 0.1, 1000.0, c.scale);
+    const Matrix modelview = lookAtMatrix(c.eye, c.eye, c.direction(), c.up());
+    return windowPixel(projection, modelview, sub(p, c.eye), c.width, c.height);
 }
 
 TEST_F(CameraProjectionTest, OrthonormalCamerasProjectAsLookAtAndFrustumAndTheirRaysComeBackToTheirPixels)

@@ -233,7 +233,7 @@ TEST_F(CameraTest, ExtremePositionsNeitherWrapRectanglesNorRays)
     double direction[3];
     ASSERT_EQ(0, camera->getPickRay(view, kMin, 50, origin, direction));
     const double offset = static_cast<double>(static_cast<float>(static_cast<std::int64_t>(kMin) - kMax)) - 50.0;
-    const double focal = (100.0 / 2.0) / std::tan(45.0 / 2.0 * 3.1415927410125732 / 180.0);
+    const double focal = referenceFocal(100, 100, 45.0);
     const double length = std::sqrt(focal * focal + offset * offset);
     // right = direction x up = (0, -1, 0): a negative offset points to +y.
     EXPECT_NEAR(focal / length, direction[0], 1e-6);
