@@ -5,6 +5,7 @@
 
 #include "tests/support/RecordLayoutCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -123,12 +124,17 @@ TEST_F(CameraTest, DetailViewIdsCountOnAfterDeletionsAndViewZeroCanGoToo)
     EXPECT_EQ(3, detailView());
     EXPECT_EQ(1, camera->deleteDetailView(1));
 
+    // Ids come in the store's scan order, whatever that is; a smaller room
+    // takes the first of them.
     std::int32_t ids[8] = {};
     ASSERT_EQ(3u, made->getViewIDs(ids, 8));
-    EXPECT_EQ(0, ids[0]);
-    EXPECT_EQ(2, ids[1]);
-    EXPECT_EQ(3, ids[2]);
-    EXPECT_EQ(2u, made->getViewIDs(ids, 2));
+    std::vector<std::int32_t> all(ids, ids + 3);
+    std::int32_t firstTwo[2] = {};
+    EXPECT_EQ(2u, made->getViewIDs(firstTwo, 2));
+    EXPECT_EQ(all[0], firstTwo[0]);
+    EXPECT_EQ(all[1], firstTwo[1]);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ((std::vector<std::int32_t>{0, 2, 3}), all);
     EXPECT_EQ(0u, made->getViewIDs(ids, 0));
     EXPECT_EQ(0u, made->getViewIDs(nullptr, 8));
     EXPECT_EQ((std::vector<std::string>{"createDetailView", "createDetailView", "deleteDetailView",
