@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -89,28 +90,57 @@ Session& session()
     return *shared;
 }
 
-void hostFind(benchmark::State& state)
+// One host find of the row of the measured view: the floor of every
+// camera call, since each reads its view's row afresh.
+void findRow(Session& s)
 {
-    Session& s = session();
-    IRyTableStore* store = s.host.tables();
-    viewrecord_t row{};
-    for (auto _ : state) {
-        row.viewId = kMeasuredView;
-        benchmark::DoNotOptimize(store->find(s.baselineIndex, &row));
-        benchmark::DoNotOptimize(row);
-    }
+    viewrecord_t row;
+    row.viewId = kMeasuredView;
+    benchmark::DoNotOptimize(s.host.tables()->find(s.baselineIndex, &row));
+    benchmark::DoNotOptimize(row);
 }
-BENCHMARK(hostFind)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Times batches of host finds and of camera calls in turn, so that both see
+// the same load of a shared machine; reports the time of each per call and
+// their ratio.
+template <class Call>
+void besideHostFind(benchmark::State& state, Call call)
+{
+    using Clock = std::chrono::steady_clock;
+    const int batch = 256;
+    Session& s = session();
+    Clock::duration findTime{};
+    Clock::duration callTime{};
+    std::int64_t calls = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < batch; ++i) {
+            findRow(s);
+        }
+        const Clock::time_point found = Clock::now();
+        for (int i = 0; i < batch; ++i) {
+            call(s.camera, i);
+        }
+        const Clock::time_point called = Clock::now();
+        findTime += found - start;
+        callTime += called - found;
+        calls += batch;
+    }
+    const double findNs = std::chrono::duration<double, std::nano>(findTime).count() / calls;
+    const double callNs = std::chrono::duration<double, std::nano>(callTime).count() / calls;
+    state.counters["find_ns"] = findNs;
+    state.counters["call_ns"] = callNs;
+    state.counters["ratio"] = callNs / findNs;
+}
 
 void worldToScreen(benchmark::State& state)
 {
-    IRyWindowInterfaceCamera* camera = session().camera;
     const double point[3] = {1e6 + 3.0, -2e6 + 40.0, 3e5 + 25.0};
-    double out[3];
-    for (auto _ : state) {
+    besideHostFind(state, [&](IRyWindowInterfaceCamera* camera, int) {
+        double out[3];
         benchmark::DoNotOptimize(camera->worldToScreen(kMeasuredView, point, out));
         benchmark::DoNotOptimize(out);
-    }
+    });
 }
 BENCHMARK(worldToScreen)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -118,37 +148,39 @@ BENCHMARK(worldToScreen)->Repetitions(5)->ReportAggregatesOnly(true);
 // places it in the window.
 void pickRay(benchmark::State& state)
 {
-    IRyWindowInterfaceCamera* camera = session().camera;
     const std::int32_t view = static_cast<std::int32_t>(state.range(0));
-    double origin[3];
-    double direction[3];
-    std::int32_t x = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(camera->getPickRay(view, 1000 + (x++ & 63), 100, origin, direction));
+    besideHostFind(state, [&](IRyWindowInterfaceCamera* camera, int i) {
+        double origin[3];
+        double direction[3];
+        benchmark::DoNotOptimize(camera->getPickRay(view, 1000 + (i & 63), 100, origin, direction));
         benchmark::DoNotOptimize(direction);
-    }
+    });
 }
 BENCHMARK(pickRay)->Arg(0)->Arg(kMeasuredView)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the median CPU time per iteration of each benchmark, so that main
-// can print the ratios; CPU time and medians, as the machine may be shared.
+// Keeps the median counters of each benchmark for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Times {
+        double find;
+        double call;
+        double ratio;
+    };
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
+                continue;
+            }
             const std::string name =
                 run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times[name] = run.GetAdjustedCPUTime();
-            } else if (run.run_type == Run::RT_Iteration) {
-                times.emplace(name, run.GetAdjustedCPUTime());
-            }
+            times[name] = Times{run.counters.at("find_ns"), run.counters.at("call_ns"), run.counters.at("ratio")};
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::map<std::string, double> times;
+    std::map<std::string, Times> times;
 };
 
 } // namespace
@@ -158,15 +190,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto find = reporter.times.find("hostFind");
-    if (find != reporter.times.end() && find->second > 0.0) {
-        std::printf("\nOne host find of the row: %.1f ns (target: each camera call at most 1.5 x that)\n",
-                    find->second);
-        for (const auto& [name, time] : reporter.times) {
-            if (name != "hostFind") {
-                std::printf("%-24s %8.1f ns  %.2f x the find\n", name.c_str(), time, time / find->second);
-            }
+    std::printf("\nMedians; target: each camera call at most 1.5 x one host find of its row\n");
+    for (const auto& [name, t] : reporter.times) {
+        std::printf("%-16s %7.1f ns, host find %6.1f ns: %.2f x", name.c_str(), t.call, t.find, t.ratio);
+        if (name == "pickRay/" + std::to_string(kMeasuredView)) {
+            // A detail view is placed by view 0, whose row it reads too.
+            std::printf(" (%.2f x two finds: the view and view 0)", t.ratio / 2.0);
         }
+        std::printf("\n");
     }
     benchmark::Shutdown();
     delete &session();

@@ -118,22 +118,6 @@ CRyCameraView CRyCameraView::fromRecord(const viewrecord_t& r)
     return view;
 }
 
-CRyCameraFrame CRyCameraFrame::fromRecord(const viewrecord_t& r)
-{
-    CRyCameraFrame frame;
-    frame.location.set(r.locationX, r.locationY, r.locationZ);
-    frame.direction.set(r.directionX, r.directionY, r.directionZ);
-    frame.up.set(r.upX, r.upY, r.upZ);
-    frame.projectionMode = r.projectionMode;
-    frame.viewAngle = r.viewAngle;
-    frame.viewScale = r.viewScale;
-    frame.x = r.x;
-    frame.y = r.y;
-    frame.width = r.width;
-    frame.height = r.height;
-    return frame;
-}
-
 viewrecord_t CRyCameraView::toRecord() const
 {
     viewrecord_t r;

@@ -105,8 +105,25 @@ struct CRyCameraFrame {
     std::int32_t width;
     std::int32_t height;
 
+    // Inline: every projected point and pick ray reads its frame this way.
     static CRyCameraFrame fromRecord(const viewrecord_t& record);
 };
+
+inline CRyCameraFrame CRyCameraFrame::fromRecord(const viewrecord_t& r)
+{
+    CRyCameraFrame frame;
+    frame.location.set(r.locationX, r.locationY, r.locationZ);
+    frame.direction.set(r.directionX, r.directionY, r.directionZ);
+    frame.up.set(r.upX, r.upY, r.upZ);
+    frame.projectionMode = r.projectionMode;
+    frame.viewAngle = r.viewAngle;
+    frame.viewScale = r.viewScale;
+    frame.x = r.x;
+    frame.y = r.y;
+    frame.width = r.width;
+    frame.height = r.height;
+    return frame;
+}
 
 // The fields a camera change stores, as bits; a change restores exactly its
 // own fields when vetoed.
