@@ -23,6 +23,11 @@ const double kSmallestNear = 0.0010000000474974513;
 const double kSmallestSearchNear = 0.001;
 // A far-to-near ratio above this asks for the nearest-depth search.
 const double kSearchRatio = 100.0;
+// How much wider than the boxes' depths the search's slab is, relative to
+// each depth: the picking clipper counts a point on a plane as outside, and
+// the face of the nearest box that is turned to the eye lies exactly at the
+// near depth.
+const double kSlabMargin = 1.0e-3;
 
 // What one nearest-depth search keeps; the picking device hands it back to
 // the callbacks as their tag.
@@ -292,9 +297,10 @@ double ZBufferRanges::searchNearest(const double eye[3], const float direction[3
     window->setCamera(eye, direction, up);
     window->setPixelSize(pixelSizeConstant, pixelSizePerDepth);
 
-    // The view planes, then the slab between the two depths. The planes are
-    // written for the direction as given, unit or not: depth(p) - n >= 0 and
-    // f - depth(p) >= 0, with depth(p) = (p - eye) . direction.
+    // The view planes, then the slab between the two depths, a little
+    // widened. The planes are written for the direction as given, unit or
+    // not: depth(p) - n >= 0 and f - depth(p) >= 0, with depth(p) =
+    // (p - eye) . direction.
     const int kept = std::min(viewPlaneCount, static_cast<int>(MAX_SEARCH_VIEW_PLANES));
     if (kept < viewPlaneCount) {
         reportError(__LINE__);
@@ -307,8 +313,10 @@ double ZBufferRanges::searchNearest(const double eye[3], const float direction[3
     const double dy = direction[1];
     const double dz = direction[2];
     const double eyeDepth = dx * eye[0] + dy * eye[1] + dz * eye[2];
-    planes[kept].set(dx, dy, dz, -eyeDepth - nearDepth);
-    planes[kept + 1].set(-dx, -dy, -dz, eyeDepth + farDepth);
+    const double slabNear = nearDepth - kSlabMargin * std::fabs(nearDepth);
+    const double slabFar = farDepth + kSlabMargin * std::fabs(farDepth);
+    planes[kept].set(dx, dy, dz, -eyeDepth - slabNear);
+    planes[kept + 1].set(-dx, -dy, -dz, eyeDepth + slabFar);
 
     window->renderLayers(kept + 2, planes, renderList);
     releasePicker(*picker);

@@ -69,7 +69,9 @@ public:
     double fogFar() const { return m_fogFar; }
 
     // The depth of the nearest point that the private picking device reports
-    // between depths nearDepth and farDepth inside the view planes; 0 when
+    // between depths nearDepth and farDepth (widened by a thousandth of
+    // each, so that geometry lying exactly at them is kept) inside the view
+    // planes; 0 when
     // nothing is reported. Left to the caller's near (answered unchanged)
     // when the picking context or one of its interfaces is missing.
     double searchNearest(const double eye[3], const float direction[3], const float up[3], double fieldOfView,
