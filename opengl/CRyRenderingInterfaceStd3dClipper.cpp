@@ -53,6 +53,7 @@ CRyRenderingInterfaceStd3dClipper::CRyRenderingInterfaceStd3dClipper(IRyCRT* crt
       m_planeCount(0),
       m_planes(nullptr),
       m_floatPlanes(nullptr),
+      m_planeBlock(nullptr),
       m_crt(crt),
       m_pool(pool)
 {
@@ -88,6 +89,14 @@ void CRyRenderingInterfaceStd3dClipper::setPixelSize(float constant, float perDe
     m_pixelSizePerDepth = perDepth;
 }
 
+// The planes in world coordinates and their float form share one host block,
+// so that a clipper built per straddling dataset costs one allocation, and
+// the two arrays exist together or not at all.
+struct CRyRenderingInterfaceStd3dClipper::PlaneBlock {
+    CRyVector4d world[MAX_PLANES];
+    float relative[MAX_PLANES][4];
+};
+
 bool CRyRenderingInterfaceStd3dClipper::setPlanes(int count, const CRyVector4d planes[])
 {
     if (count < 0 || (count > 0 && planes == nullptr)) {
@@ -98,27 +107,21 @@ bool CRyRenderingInterfaceStd3dClipper::setPlanes(int count, const CRyVector4d p
         ryhostblock::report(m_crt, __FILE__, __LINE__);
         count = MAX_PLANES;
     }
-    CRyVector4d* held = nullptr;
-    float(*relative)[4] = nullptr;
+    PlaneBlock* block = nullptr;
     if (count > 0) {
-        held = ryhostblock::allocate<CRyVector4d>(m_crt, m_pool, static_cast<std::uint64_t>(count), __FILE__,
-                                                  __LINE__);
-        relative = ryhostblock::allocate<float[4]>(m_crt, m_pool, static_cast<std::uint64_t>(count), __FILE__,
-                                                   __LINE__);
-        if (held == nullptr || relative == nullptr) {
-            // Both arrays or neither.
+        block = ryhostblock::allocate<PlaneBlock>(m_crt, m_pool, 1, __FILE__, __LINE__);
+        if (block == nullptr) {
             ryhostblock::report(m_crt, __FILE__, __LINE__);
-            ryhostblock::release(m_crt, m_pool, held, __FILE__, __LINE__);
-            ryhostblock::release(m_crt, m_pool, relative, __FILE__, __LINE__);
             return false;
         }
         for (int i = 0; i < count; ++i) {
-            held[i] = planes[i];
+            block->world[i] = planes[i];
         }
     }
     releasePlanes();
-    m_planes = held;
-    m_floatPlanes = relative;
+    m_planeBlock = block;
+    m_planes = block != nullptr ? block->world : nullptr;
+    m_floatPlanes = block != nullptr ? block->relative : nullptr;
     m_planeCount = count;
     updateRelativePlanes();
     return true;
@@ -126,8 +129,9 @@ bool CRyRenderingInterfaceStd3dClipper::setPlanes(int count, const CRyVector4d p
 
 void CRyRenderingInterfaceStd3dClipper::releasePlanes()
 {
-    ryhostblock::release(m_crt, m_pool, m_planes, __FILE__, __LINE__);
-    ryhostblock::release(m_crt, m_pool, m_floatPlanes, __FILE__, __LINE__);
+    ryhostblock::release(m_crt, m_pool, m_planeBlock, __FILE__, __LINE__);
+    m_planes = nullptr;
+    m_floatPlanes = nullptr;
     m_planeCount = 0;
 }
 

@@ -47,7 +47,8 @@ public:
     // Replaces the planes (kept side a x + b y + c z + d >= 0). Of more than
     // MAX_PLANES the first ones are kept, with an error report; a negative
     // count, missing planes or a refused allocation keep the planes held
-    // before, with an error report, and answer false.
+    // before, with an error report, and answer false. The planes and their
+    // float form relative to the origin live in one host block.
     bool setPlanes(int count, const CRyVector4d planes[]);
 
     int planeCount() const { return m_floatPlanes != nullptr ? m_planeCount : 0; }
@@ -108,6 +109,9 @@ private:
     std::int32_t m_planeCount;
     CRyVector4d* m_planes;
     float (*m_floatPlanes)[4];
+    // The host block that holds both plane arrays.
+    struct PlaneBlock;
+    PlaneBlock* m_planeBlock;
 
     IRyCRT* m_crt;
     int m_pool;

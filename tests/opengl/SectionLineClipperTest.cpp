@@ -643,7 +643,7 @@ TEST_F(SectionLineClipperTest, BadPlanesAndBadIndicesAreReportedAndSkipped)
     EXPECT_EQ(8, clipper.planeCount());
 
     // Refused arrays and bad input keep the planes held.
-    host.failAllocation(2);
+    host.failAllocation(1);
     EXPECT_FALSE(clipper.setPlanes(2, planes.data()));
     EXPECT_EQ(8, clipper.planeCount());
     EXPECT_FALSE(clipper.setPlanes(-1, planes.data()));
