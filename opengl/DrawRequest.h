@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CRyAutoVector.h"
 #include "CRyRect.h"
+#include "opengl/DrawRequestRegion.h"
+#include "opengl/RyOwnedList.h"
 
 #include <cstdint>
 
-class DrawRequestRegion;
 class IRyCRT;
 
 // What a rendering-device context collects for one frame and then executes:
@@ -49,23 +49,23 @@ public:
 
     int getRegionCount() const { return m_regions.size(); }
     // Null outside 0..getRegionCount()-1.
-    DrawRequestRegion* getRegion(int i) const;
+    DrawRequestRegion* getRegion(int i) const { return m_regions.at(i); }
 
     // A new region (rectangle zero, no layers) appended to the list; null
     // with an error report when the host refuses it.
-    DrawRequestRegion* addRegion();
+    DrawRequestRegion* addRegion() { return m_regions.add(); }
     // The last region. With none, an error report at the caller's file and
     // line and this request's fallback region, so that the caller's writes
     // go somewhere harmless; the same fallback every time until clear. Null
     // only when the host refuses memory for the fallback.
-    DrawRequestRegion* lastRegion(const char* file, int line);
+    DrawRequestRegion* lastRegion(const char* file, int line) { return m_regions.last(file, line); }
 
     // Deletes the regions, the last first, and the fallback region; frees
     // the background copy.
     void clear();
 
 private:
-    CRyAutoVector<DrawRequestRegion*> m_regions;
+    RyOwnedList<DrawRequestRegion> m_regions;
     CRyRect m_rectangle;
     std::uint8_t m_fullRedraw;
     std::uint8_t m_preemptible;
@@ -75,7 +75,6 @@ private:
     std::int32_t m_backgroundHeight;
     std::uint8_t* m_backgroundPixels;
 
-    DrawRequestRegion* m_fallbackRegion;
     IRyCRT* m_crt;
     int m_pool;
 };

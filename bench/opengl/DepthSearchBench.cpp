@@ -5,9 +5,9 @@
 // at the far side of the nearest member, so its time should stay with the
 // few members near the eye whatever the layer's size.
 #include "BRyLayer.h"
-#include "IRyLayerInterfaceKorvelObjects.h"
 #include "bench/opengl/BenchRatio.h"
 #include "bench/support/BoxArrays.h"
+#include "bench/support/KorvelBoxLayer.h"
 #include "bench/support/PickSession.h"
 #include "core/CRyWorld.h"
 #include "opengl/CRyLibExtOpenGL.h"
@@ -54,22 +54,8 @@ int clipPolygon(const Vec* in, int count, const CRyVector4d& plane, Vec* out)
 
 class DepthSearchScene {
 public:
-    explicit DepthSearchScene(int count)
+    explicit DepthSearchScene(int count) : m_layer(m_session.world(), m_session.host().services())
     {
-        CRyWorld& world = m_session.world();
-        world.createLayer(BRyLayer::TYPE_STRUCTURAL_OBJECTS, &m_layerId, __FILE__, __LINE__);
-        BRyLayer* layer = world.findLayer(m_layerId);
-        IRyLayerInterfaceKorvelObjects* korvel = IRyLayerInterfaceKorvelObjects::cast(
-            m_session.host().services(), layer->getInterface(IRyLayerInterfaceKorvelObjects::INTERFACE_ID));
-        korvel->createIndex(&m_indexId);
-        layer->getIndex(0, &m_indexId, &m_rendererId);
-        int material = 0;
-        const std::uint32_t colour = 0xffffffffu;
-        korvel->createPresentation(&m_presentationId, __FILE__, __LINE__);
-        korvel->createMaterial(&material, 0, 0);
-        korvel->setMaterialColor(m_presentationId, material, 0, &colour);
-        korvel->setMaterialDynamicClipping(m_presentationId, material, 0, 0);
-
         const int side = qvetbench::gridSide(count);
         m_farthest = static_cast<std::size_t>(side - 1);
         for (int i = 0; i < count; ++i) {
@@ -84,20 +70,8 @@ public:
         for (int i = 0; i < kNearMembers; ++i) {
             m_lows.push_back({m_eye[0] + 2.0 + i, m_eye[1] - 0.5 + 0.3 * i, m_eye[2] - 0.5 - 0.2 * i});
         }
-        const qvetbench::BoxArrays box;
         for (const Vec& low : m_lows) {
-            double vertices[8][3];
-            for (int v = 0; v < 8; ++v) {
-                for (int k = 0; k < 3; ++k) {
-                    vertices[v][k] = low[k] + (((v >> k) & 1) != 0 ? 1.0 : 0.0);
-                }
-            }
-            int member = 0;
-            korvel->createObject(&member);
-            korvel->createCompiledObject(member, 8, vertices, 6, box.normals, 0, nullptr, 0, nullptr, 0, nullptr, 24,
-                                         box.corners, 12, box.triangles);
-            korvel->setMaterialID(member, material);
-            korvel->addKorvelObject(member, m_indexId);
+            m_layer.addUnitBox(low.data());
         }
 
         const Vec f{1, 0, 0};
@@ -109,8 +83,8 @@ public:
             m_sides.emplace_back(n[0], n[1], n[2], -(n[0] * m_eye[0] + n[1] * m_eye[1] + n[2] * m_eye[2]));
         }
         m_list = std::make_unique<CRyRenderingPolicyLayerContainer>(m_session.host().services(), 0);
-        m_list->addLayer(m_layerId, m_indexId, m_rendererId, m_presentationId, 0);
-        m_ranges = std::make_unique<ZBufferRanges>(openGLRuntime(), world.id());
+        m_list->addLayer(m_layer.layerId(), m_layer.indexId(), m_layer.rendererId(), m_layer.presentationId(), 0);
+        m_ranges = std::make_unique<ZBufferRanges>(openGLRuntime(), m_session.world().id());
     }
 
     // The boxes' depths as a frame's collection leaves them: the members
@@ -197,10 +171,7 @@ private:
     static constexpr float kUp[3] = {0.0f, 0.0f, 1.0f};
 
     qvetbench::PickSession m_session;
-    int m_layerId = 0;
-    int m_indexId = 0;
-    int m_rendererId = 0;
-    int m_presentationId = 0;
+    qvetbench::KorvelBoxLayer m_layer;
     std::vector<Vec> m_lows;
     // The member of the grid farthest along the view.
     std::size_t m_farthest = 0;

@@ -4,7 +4,7 @@
 // datasets queued.
 #include "BRyDataset.h"
 #include "bench/opengl/BenchRatio.h"
-#include "host/ReferenceHost.h"
+#include "bench/support/QuietHost.h"
 #include "opengl/DrawRequestRegionLayer.h"
 
 #include <benchmark/benchmark.h>
@@ -26,15 +26,7 @@ public:
     int draw(IRyRenderingInterfaceStd3d*) override { return 0; }
 };
 
-qvethost::ReferenceHost& host()
-{
-    static qvethost::ReferenceHost* reference = [] {
-        auto* made = new qvethost::ReferenceHost();
-        made->setEcho(false);
-        return made;
-    }();
-    return *reference;
-}
+qvethost::ReferenceHost& host() { return qvetbench::quietHost(); }
 
 const std::vector<std::unique_ptr<FrameDataset>>& datasets()
 {

@@ -8,7 +8,7 @@
 #include "IRyGeometryClipperSink.h"
 #include "bench/opengl/BenchRatio.h"
 #include "bench/opengl/MallocHost.h"
-#include "host/ReferenceHost.h"
+#include "bench/support/QuietHost.h"
 #include "opengl/CRyClipperDataset.h"
 #include "opengl/CRyRenderingInterfaceStd3dClipper.h"
 #include "opengl/DrawRequestRegionLayer.h"
@@ -24,15 +24,7 @@ namespace {
 const int kMembers = 10000;
 const double kSite = 1.0e6;
 
-qvethost::ReferenceHost& host()
-{
-    static qvethost::ReferenceHost* reference = [] {
-        auto* made = new qvethost::ReferenceHost();
-        made->setEcho(false);
-        return made;
-    }();
-    return *reference;
-}
+qvethost::ReferenceHost& host() { return qvetbench::quietHost(); }
 
 // A member as a compiled mesh: a prism 10 long and 1 x 1 across, split into
 // sections along x; 8 triangles per section and 4 for the two ends.

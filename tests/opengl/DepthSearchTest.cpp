@@ -5,6 +5,7 @@
 // clipper.
 #include "BRyRenderingDeviceContext.h"
 #include "CRyAutoVector.h"
+#include "DoubleVectors.h"
 #include "IRyRenderingInterfacePicker.h"
 #include "KorvelLayerFixture.h"
 #include "opengl/CRyClipperDataset.h"
@@ -24,26 +25,18 @@
 
 namespace {
 
-using Vec = Point3;
+using qvettest::add;
+using qvettest::cross;
+using qvettest::dot;
+using qvettest::scale;
+using qvettest::sub;
+using qvettest::unit;
+using qvettest::value;
+using qvettest::Vec;
 
 const int kPickingDevice = 3;
 const double kNearFactor = 0.9998999834060669;
 const double kSmallestNear = 0.0010000000474974513;
-
-Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec scale(const Vec& a, double f) { return {a[0] * f, a[1] * f, a[2] * f}; }
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec cross(const Vec& a, const Vec& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec unit(const Vec& a) { return scale(a, 1.0 / std::sqrt(dot(a, a))); }
-
-double value(const CRyVector4d& plane, const Vec& p)
-{
-    return plane.a * p[0] + plane.b * p[1] + plane.c * p[2] + plane.d;
-}
 
 // A view: eye, direction (any length), up, and its four side planes at a
 // half angle around the direction, kept side inwards.

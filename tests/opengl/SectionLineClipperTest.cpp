@@ -2,6 +2,7 @@
 // planes, checked on a small table and on random meshes against a
 // reference computed here in double precision, through every surface
 // operation of the drawing contract.
+#include "DoubleVectors.h"
 #include "opengl/CRyRenderingInterfaceStd3dClipper.h"
 #include "opengl/IRenderingInterfaceStd3dClipperCB.h"
 #include "tests/support/HostTest.h"
@@ -15,7 +16,13 @@
 
 namespace {
 
-using Vec = std::array<double, 3>;
+using qvettest::add;
+using qvettest::dot;
+using qvettest::length;
+using qvettest::scale;
+using qvettest::sub;
+using qvettest::value;
+using qvettest::Vec;
 
 struct Segment {
     Vec start;
@@ -46,17 +53,6 @@ private:
 
     Vec m_origin{0, 0, 0};
 };
-
-Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec scale(const Vec& a, double f) { return {a[0] * f, a[1] * f, a[2] * f}; }
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double length(const Vec& a) { return std::sqrt(dot(a, a)); }
-
-double value(const CRyVector4d& plane, const Vec& p)
-{
-    return plane.a * p[0] + plane.b * p[1] + plane.c * p[2] + plane.d;
-}
 
 // The reference: where plane i cuts the triangle, as a parameter interval
 // on the segment a-b of the cut, clipped to every other plane. False when
