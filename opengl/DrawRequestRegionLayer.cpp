@@ -105,57 +105,39 @@ void DrawRequestRegionLayer::setNearFar(float nearDepth, float farDepth)
 
 bool DrawRequestRegionLayer::setClipPlanes(int count, const CRyVector4d planes[])
 {
-    if (count < 0 || (count > 0 && planes == nullptr)) {
-        ryhostblock::report(m_crt, __FILE__, __LINE__);
-        return false;
-    }
-    CRyVector4d* copy = nullptr;
-    if (count > 0) {
-        copy = ryhostblock::allocate<CRyVector4d>(m_crt, m_pool, static_cast<std::uint64_t>(count), __FILE__,
-                                                  __LINE__);
-        if (copy == nullptr) {
-            ryhostblock::report(m_crt, __FILE__, __LINE__);
-            return false;
-        }
-        for (int i = 0; i < count; ++i) {
-            copy[i] = planes[i];
-        }
-    }
-    ryhostblock::release(m_crt, m_pool, m_clipPlanes, __FILE__, __LINE__);
-    m_clipPlanes = copy;
-    m_clipPlaneCount = count;
-    return true;
+    return replaceArray(count, planes, m_clipPlaneCount, m_clipPlanes, __LINE__);
 }
 
 bool DrawRequestRegionLayer::setPointLights(int count, const lightentry_t lights[])
 {
-    return replaceLights(count, lights, m_pointLightCount, m_pointLights, __LINE__);
+    return replaceArray(count, lights, m_pointLightCount, m_pointLights, __LINE__);
 }
 
 bool DrawRequestRegionLayer::setDirectionalLights(int count, const lightentry_t lights[])
 {
-    return replaceLights(count, lights, m_directionalLightCount, m_directionalLights, __LINE__);
+    return replaceArray(count, lights, m_directionalLightCount, m_directionalLights, __LINE__);
 }
 
-bool DrawRequestRegionLayer::replaceLights(int count, const lightentry_t lights[], std::int32_t& heldCount,
-                                           lightentry_t*& held, int line)
+template <class Element>
+bool DrawRequestRegionLayer::replaceArray(int count, const Element source[], std::int32_t& heldCount, Element*& held,
+                                          int line)
 {
-    if (count < 0 || (count > 0 && lights == nullptr)) {
+    if (count < 0 || (count > 0 && source == nullptr)) {
         ryhostblock::report(m_crt, __FILE__, line);
         return false;
     }
-    lightentry_t* copy = nullptr;
+    Element* copy = nullptr;
     if (count > 0) {
-        copy = ryhostblock::allocate<lightentry_t>(m_crt, m_pool, static_cast<std::uint64_t>(count), __FILE__, line);
+        copy = ryhostblock::allocate<Element>(m_crt, m_pool, static_cast<std::uint64_t>(count), __FILE__, line);
         if (copy == nullptr) {
             ryhostblock::report(m_crt, __FILE__, line);
             return false;
         }
         for (int i = 0; i < count; ++i) {
-            copy[i] = lights[i];
+            copy[i] = source[i];
         }
     }
-    // Also 0 lights replace the ones held.
+    // Also 0 elements replace the ones held.
     ryhostblock::release(m_crt, m_pool, held, __FILE__, line);
     held = copy;
     heldCount = count;

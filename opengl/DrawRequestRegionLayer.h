@@ -125,8 +125,10 @@ public:
     void clear();
 
 private:
-    bool replaceLights(int count, const lightentry_t lights[], std::int32_t& heldCount, lightentry_t*& held,
-                       int line);
+    // Replaces held by a copy of count elements of source; the old array
+    // stays when the input is bad or the copy is refused.
+    template <class Element>
+    bool replaceArray(int count, const Element source[], std::int32_t& heldCount, Element*& held, int line);
     void addSectionLineItem();
 
     std::int32_t m_projectionType;
