@@ -20,6 +20,7 @@
 #include "standard/presentation/CRyRendererContextPresentation.h"
 #include "standard/presentation/CRyRendererPresentation.h"
 #include "standard/resources/CRyResourceManagerExternal.h"
+#include "standard/views/CRyViewBitmapWin32.h"
 
 namespace {
 
@@ -169,9 +170,18 @@ BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(in
     return nullptr;
 }
 
-// Subtypes 1 Molvane::CRyViewWin32, 2 CRyViewExternal and
-// 3 Molvane::CRyViewBitmapWin32: null until they are built.
-BRyView* CRyLibraryExtMolvane::createView(int, int, int) { return nullptr; }
+// Subtypes 1 Molvane::CRyViewWin32 and 2 CRyViewExternal: null until they
+// are built.
+BRyView* CRyLibraryExtMolvane::createView(int type, int id, int worldId)
+{
+    switch (type) {
+    case Molvane::CRyViewBitmapWin32::SUBTYPE:
+        return ryPlacementNew<Molvane::CRyViewBitmapWin32>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__,
+                                                           __LINE__, molvaneRuntime(), id, worldId);
+    default:
+        return nullptr;
+    }
+}
 
 // Subtype 1: CRyWindow, null until it is built.
 BRyWindow* CRyLibraryExtMolvane::createWindow(int, int, int) { return nullptr; }

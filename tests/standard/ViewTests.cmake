@@ -3,3 +3,10 @@ qvet_add_test(view_tests
   SOURCES
     views/KeyTableTest.cpp
   LIBS qvet_internal)
+
+# The bitmap view: interfaces, sizes, handler, GL drawing into its DIB.
+qvet_add_test(bitmap_view_tests
+  SOURCES
+    views/BitmapViewFixture.cpp
+    views/BitmapViewTest.cpp
+  LIBS qvet_internal qvet_test_support)
