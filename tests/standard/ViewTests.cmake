@@ -10,3 +10,13 @@ qvet_add_test(bitmap_view_tests
     views/BitmapViewFixture.cpp
     views/BitmapViewTest.cpp
   LIBS qvet_internal qvet_test_support)
+
+# BMP files and the clipboard copy of the bitmap view, checked by readers of
+# their own and by Pillow and ImageMagick.
+qvet_add_test(bitmap_output_tests
+  SOURCES
+    views/BitmapViewFixture.cpp
+    views/ImageReaders.cpp
+    views/BitmapFileTest.cpp
+    views/BitmapClipboardTest.cpp
+  LIBS qvet_internal qvet_test_support)
