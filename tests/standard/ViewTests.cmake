@@ -20,3 +20,14 @@ qvet_add_test(bitmap_output_tests
     views/BitmapFileTest.cpp
     views/BitmapClipboardTest.cpp
   LIBS qvet_internal qvet_test_support)
+
+# The Win32 view: its window, messages, invalidation, paint and update.
+qvet_add_test(win32_view_tests
+  SOURCES views/Win32ViewTest.cpp
+  LIBS qvet_internal qvet_test_support)
+
+# Alone in its executable: the first Win32 view of the process registers the
+# window class.
+qvet_add_test(win32_view_class_tests
+  SOURCES views/Win32ViewClassTest.cpp
+  LIBS qvet_internal qvet_test_support)
