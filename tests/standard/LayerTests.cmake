@@ -4,4 +4,5 @@ qvet_add_test(layer_tests
   SOURCES
     layers/LayerFixture.cpp
     layers/PointLayerTest.cpp
+    layers/LayerDatasetTableRecordsTest.cpp
   LIBS qvet_internal qvet_test_support)
