@@ -8,14 +8,6 @@ const int kTable[] = {50, 50};
 const int kUniqueIndex[] = {1, 1};
 const int kKeyColumns[] = {0, RY_KEY_END};
 
-// Rows travel in a buffer with room behind the record: a store that lays
-// the columns out at their natural alignment copies more than the packed
-// record's bytes in and out again.
-struct RowBuffer {
-    CRyViewWin32MapRow row;
-    unsigned char room[2 * sizeof(void*)];
-};
-
 struct MapState {
     IRyTableStore* tables = nullptr;
     RyTableHandle table = 0;
@@ -78,10 +70,10 @@ bool CRyViewWin32Map::insert(IRyTableStore* tables, std::int32_t key, CRyViewWin
     if (map.table == 0 && !createMap(tables)) {
         return false;
     }
-    RowBuffer buffer{};
-    buffer.row.key = key;
-    buffer.row.view = view;
-    if (map.tables->insert(map.table, &buffer) != 0) {
+    CRyViewWin32MapRow row;
+    row.key = key;
+    row.view = view;
+    if (map.tables->insert(map.table, &row) != 0) {
         if (map.rows == 0) {
             destroyMap();
         }
@@ -97,9 +89,10 @@ void CRyViewWin32Map::remove(std::int32_t key)
     if (map.table == 0) {
         return;
     }
-    RowBuffer buffer{};
-    buffer.row.key = key;
-    map.tables->remove(map.index, &buffer);
+    CRyViewWin32MapRow row;
+    row.key = key;
+    row.view = nullptr;
+    map.tables->remove(map.index, &row);
     // The row is gone for this map's purposes even if the store kept it:
     // its view is going, and the last view takes the table with it.
     if (--map.rows <= 0) {
@@ -113,12 +106,13 @@ CRyViewWin32* CRyViewWin32Map::find(std::int32_t key)
     if (map.table == 0) {
         return nullptr;
     }
-    RowBuffer buffer{};
-    buffer.row.key = key;
-    if (map.tables->find(map.index, &buffer) != 0) {
+    CRyViewWin32MapRow row;
+    row.key = key;
+    row.view = nullptr;
+    if (map.tables->find(map.index, &row) != 0) {
         return nullptr;
     }
-    return buffer.row.view;
+    return row.view;
 }
 
 bool CRyViewWin32Map::exists() { return state().table != 0; }

@@ -3,6 +3,7 @@
 #include "standard/views/CRyViewWin32.h"
 #include "standard/views/CRyViewWin32Map.h"
 #include "tests/standard/views/Win32ViewFixture.h"
+#include "tests/support/RecordLayoutCheck.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -557,18 +558,11 @@ TEST_F(Win32ViewTest, KeysAreNeverReusedAndTheMapLivesAsLongAsItsViews)
     EXPECT_EQ("onCreate()", handler.calls.at(0));
 }
 
-TEST(Win32ViewMapRowTest, HoldsOneFieldPerColumnWithoutGaps)
+TEST(Win32ViewMapRowTest, FollowsItsColumns)
 {
-    std::size_t offset = 0;
-    std::vector<std::size_t> offsets;
-    for (const int* column = Molvane::CRyViewWin32Map::COLUMNS; column[0] != RY_COLUMN_END; column += 2) {
-        offsets.push_back(offset);
-        offset += column[0] == RY_COLUMN_INT32 ? 4 : sizeof(void*);
-    }
-    ASSERT_EQ(2u, offsets.size());
-    EXPECT_EQ(offsets[0], offsetof(Molvane::CRyViewWin32MapRow, key));
-    EXPECT_EQ(offsets[1], offsetof(Molvane::CRyViewWin32MapRow, view));
-    EXPECT_EQ(offset, sizeof(Molvane::CRyViewWin32MapRow));
+    using Row = Molvane::CRyViewWin32MapRow;
+    EXPECT_TRUE(recordFollowsColumns(Molvane::CRyViewWin32Map::COLUMNS, sizeof(Row),
+                                     {RY_RECORD_FIELD(Row, key), RY_RECORD_FIELD(Row, view)}));
 }
 
 TEST_F(Win32ViewTest, AViewWhoseMapOrRowIsRefusedLeavesNothing)
