@@ -21,6 +21,7 @@
 #include "standard/presentation/CRyRendererPresentation.h"
 #include "standard/resources/CRyResourceManagerExternal.h"
 #include "standard/views/CRyViewBitmapWin32.h"
+#include "standard/views/CRyViewExternal.h"
 #include "standard/views/CRyViewWin32.h"
 
 namespace {
@@ -171,13 +172,15 @@ BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(in
     return nullptr;
 }
 
-// Subtype 2 CRyViewExternal: null until it is built.
 BRyView* CRyLibraryExtMolvane::createView(int type, int id, int worldId)
 {
     switch (type) {
     case Molvane::CRyViewWin32::SUBTYPE:
         return ryPlacementNew<Molvane::CRyViewWin32>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
                                                      molvaneRuntime(), id, worldId);
+    case CRyViewExternal::SUBTYPE:
+        return ryPlacementNew<CRyViewExternal>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
+                                               molvaneRuntime(), id, worldId);
     case Molvane::CRyViewBitmapWin32::SUBTYPE:
         return ryPlacementNew<Molvane::CRyViewBitmapWin32>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__,
                                                            __LINE__, molvaneRuntime(), id, worldId);

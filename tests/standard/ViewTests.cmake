@@ -31,3 +31,8 @@ qvet_add_test(win32_view_tests
 qvet_add_test(win32_view_class_tests
   SOURCES views/Win32ViewClassTest.cpp
   LIBS qvet_internal qvet_test_support)
+
+# The external view: the host's screen, the events it pushes, the wheel.
+qvet_add_test(external_view_tests
+  SOURCES views/ExternalViewTest.cpp
+  LIBS qvet_internal qvet_test_support)
