@@ -2,6 +2,7 @@
 
 #include "BRyRuntime.h"
 #include "core/CRyModuleHost.h"
+#include "standard/views/RyViewErrors.h"
 #include "platform/win32/kernel32.h"
 #include "platform/win32/user32.h"
 #include "standard/views/CRyDibConverter.h"
@@ -165,9 +166,7 @@ CRyViewBitmapWin32::~CRyViewBitmapWin32()
 
 void CRyViewBitmapWin32::reportError(int line) const
 {
-    if (IRyCRT* crt = hostServices(m_runtime)) {
-        crt->error(__FILE__, line);
-    }
+    reportViewError(m_runtime, __FILE__, line);
 }
 
 IRyViewInterface* CRyViewBitmapWin32::getInterface(int interfaceType)

@@ -2,6 +2,7 @@
 
 #include "BRyRuntime.h"
 #include "core/CRyModuleHost.h"
+#include "standard/views/RyViewErrors.h"
 
 IRyViewEventHandler* CRyViewExternalEventHandler::registered() const { return m_view->handler(); }
 
@@ -153,9 +154,7 @@ CRyViewExternal::~CRyViewExternal() = default;
 
 void CRyViewExternal::reportError(int line) const
 {
-    if (IRyCRT* crt = hostServices(m_runtime)) {
-        crt->error(__FILE__, line);
-    }
+    reportViewError(m_runtime, __FILE__, line);
 }
 
 IRyViewInterface* CRyViewExternal::getInterface(int interfaceType)

@@ -2,6 +2,7 @@
 
 #include "BRyRuntime.h"
 #include "core/CRyModuleHost.h"
+#include "standard/views/RyViewErrors.h"
 #include "platform/win32/gdi32.h"
 #include "platform/win32/kernel32.h"
 #include "standard/views/CRyKeyTable.h"
@@ -149,9 +150,7 @@ bool CRyViewWin32::isValid() const { return BRyView::isValid() && m_inMap; }
 
 void CRyViewWin32::reportError(int line) const
 {
-    if (IRyCRT* crt = hostServices(m_runtime)) {
-        crt->error(__FILE__, line);
-    }
+    reportViewError(m_runtime, __FILE__, line);
 }
 
 IRyViewInterface* CRyViewWin32::getInterface(int interfaceType)

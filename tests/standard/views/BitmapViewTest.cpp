@@ -384,24 +384,7 @@ TEST_F(BitmapViewTest, RenderPaintsTheWholeBitmapThroughTheHandler)
 
 TEST_F(BitmapViewTest, EveryRefusedAllocationOnTheWayToABitmapViewLeavesNothing)
 {
-    const std::size_t before = host.liveBlockCount();
-    for (long nth = 1;; ++nth) {
-        SCOPED_TRACE(nth);
-        host.failAllocation(nth);
-        int id = 0;
-        const int result = world->createView(3, &id, __FILE__, __LINE__);
-        host.clearAllocationFailures();
-        if (result == 0) {
-            ASSERT_EQ(0, world->deleteView(id));
-            EXPECT_EQ(before, host.liveBlockCount());
-            EXPECT_GT(nth, 1);
-            break;
-        }
-        EXPECT_EQ(2, result);
-        EXPECT_EQ(nullptr, world->findView(id));
-        EXPECT_EQ(before, host.liveBlockCount());
-        ASSERT_LT(nth, 100);
-    }
+    expectRefusedAllocationsLeaveNothing(3);
 }
 
 } // namespace

@@ -394,22 +394,7 @@ TEST_F(ExternalViewTest, DeletingTheViewTellsNeitherTheHostNorTheHandler)
 
 TEST_F(ExternalViewTest, EveryRefusedAllocationOnTheWayToAnExternalViewLeavesNothing)
 {
-    const std::size_t before = host.liveBlockCount();
-    for (long nth = 1;; ++nth) {
-        SCOPED_TRACE(nth);
-        host.failAllocation(nth);
-        int id = 0;
-        const int result = world->createView(2, &id, __FILE__, __LINE__);
-        host.clearAllocationFailures();
-        if (result == 0) {
-            ASSERT_EQ(0, world->deleteView(id));
-            EXPECT_EQ(before, host.liveBlockCount());
-            break;
-        }
-        EXPECT_EQ(2, result);
-        EXPECT_EQ(before, host.liveBlockCount());
-        ASSERT_LT(nth, 100);
-    }
+    expectRefusedAllocationsLeaveNothing(2);
 }
 
 } // namespace

@@ -49,6 +49,33 @@ protected:
 
     std::size_t errorCount() const { return host.errors().size(); }
 
+    // Makes a view of the subtype with the first, second, ... allocation
+    // refused until one is made: every refusal leaves no view, no memory
+    // and no table behind.
+    void expectRefusedAllocationsLeaveNothing(int subtype)
+    {
+        const std::size_t blocks = host.liveBlockCount();
+        const std::size_t tables = host.liveTables();
+        for (long nth = 1;; ++nth) {
+            SCOPED_TRACE(nth);
+            host.failAllocation(nth);
+            int id = 0;
+            const int result = world->createView(subtype, &id, __FILE__, __LINE__);
+            host.clearAllocationFailures();
+            if (result == 0) {
+                ASSERT_EQ(0, world->deleteView(id));
+                EXPECT_EQ(blocks, host.liveBlockCount());
+                EXPECT_GT(nth, 1);
+                return;
+            }
+            EXPECT_EQ(2, result);
+            EXPECT_EQ(nullptr, world->findView(id));
+            EXPECT_EQ(blocks, host.liveBlockCount());
+            EXPECT_EQ(tables, host.liveTables());
+            ASSERT_LT(nth, 100);
+        }
+    }
+
     CRyWorld* world = nullptr;
     int worldId = 0;
 };

@@ -599,24 +599,7 @@ TEST_F(Win32ViewTest, AViewWhoseMapOrRowIsRefusedLeavesNothing)
 
 TEST_F(Win32ViewTest, EveryRefusedAllocationOnTheWayToAWin32ViewLeavesNothing)
 {
-    const std::size_t before = host.liveBlockCount();
-    const std::size_t tables = host.liveTables();
-    for (long nth = 1;; ++nth) {
-        SCOPED_TRACE(nth);
-        host.failAllocation(nth);
-        int id = 0;
-        const int result = world->createView(1, &id, __FILE__, __LINE__);
-        host.clearAllocationFailures();
-        if (result == 0) {
-            ASSERT_EQ(0, world->deleteView(id));
-            EXPECT_EQ(before, host.liveBlockCount());
-            break;
-        }
-        EXPECT_EQ(2, result);
-        EXPECT_EQ(before, host.liveBlockCount());
-        EXPECT_EQ(tables, host.liveTables());
-        ASSERT_LT(nth, 100);
-    }
+    expectRefusedAllocationsLeaveNothing(1);
 }
 
 } // namespace
