@@ -163,7 +163,8 @@ void twoMemcpy(benchmark::State& state)
 }
 BENCHMARK(twoMemcpy)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration for the ratios.
+// Keeps each benchmark's real time per iteration for the ratios: the mean
+// of its repetitions when there are several, else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
@@ -172,11 +173,23 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+            if (run.error_occurred || run.iterations <= 0) {
+                continue;
+            }
+            const double perIteration = run.real_accumulated_time / double(run.iterations);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+                means[run.run_name.function_name] = perIteration;
+            } else if (run.run_type == Run::RT_Iteration) {
+                seconds[run.run_name.function_name] = perIteration;
             }
         }
+        for (const auto& mean : means) {
+            seconds[mean.first] = mean.second;
+        }
     }
+
+private:
+    std::map<std::string, double> means;
 };
 
 void printRatio(const RatioReporter& reporter, const char* subject, const char* baseline, double target)
@@ -187,8 +200,8 @@ void printRatio(const RatioReporter& reporter, const char* subject, const char* 
         return;
     }
     const double ratio = measured->second / reference->second;
-    std::printf("%s / %s = %.2f (target <= %.1f: %s)\n", subject, baseline, ratio, target,
-                ratio <= target ? "met" : "missed");
+    std::printf("%s / %s = %.3f ms / %.3f ms = %.2f (target <= %.1f: %s)\n", subject, baseline,
+                measured->second * 1e3, reference->second * 1e3, ratio, target, ratio <= target ? "met" : "missed");
 }
 
 } // namespace
