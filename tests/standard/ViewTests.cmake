@@ -4,6 +4,19 @@ qvet_add_test(view_tests
     views/KeyTableTest.cpp
   LIBS qvet_internal)
 
+# The window camera: its view table, projections, detail views, changes and
+# the real GL read-back of projected points.
+qvet_add_test(camera_tests
+  SOURCES
+    window/CameraProjectionTest.cpp
+    window/CameraViewsTest.cpp
+    window/CameraChangeTest.cpp
+    window/CameraFailureTest.cpp
+    window/CameraGlTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/platform/GlTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/tests/platform/PlatformTestSupport.cpp
+  LIBS qvet_internal qvet_test_support)
+
 # The bitmap view: interfaces, sizes, handler, GL drawing into its DIB.
 qvet_add_test(bitmap_view_tests
   SOURCES
