@@ -94,6 +94,9 @@ public:
     int release();
     // True while any handle is still set.
     bool holdsHandles() const;
+    // True when all fifteen tables and indexes exist. Without all of them an
+    // object could be recorded but not found, checked or deleted again.
+    bool isComplete() const;
     // Forgets the handles without asking the store (for a store that may
     // be gone).
     void forgetHandles();

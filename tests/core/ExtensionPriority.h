@@ -4,11 +4,14 @@
 #include "BRyLibraryExt.h"
 #include "core/CRyLibraryGlobals.h"
 
-// Registers a test extension ahead of the built-in ones, so that the test
+// Registers a test extension in place of the built-in ones, so that the test
 // extension answers every create request of the kinds it serves whatever
-// subtypes the built-in extensions come to make. The built-ins are taken out
-// of the registry and put back after it; they are still there for shut-down.
-inline void registerAheadOfBuiltIns(BRyLibrary* library, BRyLibraryExt* testExtension)
+// subtypes the built-in extensions come to make. Creates ask the extensions
+// in the order of the store's scan, which a host may choose freely, so the
+// built-ins are taken out of the registry rather than put behind the test
+// extension. Shut-down still destroys them: it unregisters and destroys each
+// built-in whether it is registered or not.
+inline void registerInPlaceOfBuiltIns(BRyLibrary* library, BRyLibraryExt* testExtension)
 {
     CRyLibraryGlobals& globals = libraryGlobals();
     BRyLibraryExt* const builtIns[] = {globals.structuralExtension, globals.openGLExtension,
@@ -18,8 +21,4 @@ inline void registerAheadOfBuiltIns(BRyLibrary* library, BRyLibraryExt* testExte
             library->unregisterExtension(builtIn);
     }
     library->registerExtension(testExtension, testExtension->getName(), testExtension->getVendor());
-    for (BRyLibraryExt* builtIn : builtIns) {
-        if (builtIn != nullptr)
-            library->registerExtension(builtIn, builtIn->getName(), builtIn->getVendor());
-    }
 }

@@ -116,8 +116,9 @@ TEST_F(TableLayoutTest, TheStoreCopiesRowsAsPackedStructs)
     found.i = 42;
     ASSERT_EQ(store->find(index, &found), 0);
     EXPECT_EQ(std::string(found.text, 3), "abc");
-    EXPECT_EQ(found.d, 2.5);
-    EXPECT_EQ(found.i, 42);
+    // Copies: the fields of a packed row may be misaligned.
+    EXPECT_EQ(static_cast<double>(found.d), 2.5);
+    EXPECT_EQ(static_cast<std::int32_t>(found.i), 42);
 }
 
 }  // namespace

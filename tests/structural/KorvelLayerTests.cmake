@@ -8,6 +8,7 @@ qvet_add_test(structural_layer_tests
     ${CMAKE_CURRENT_LIST_DIR}/KorvelFactoryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KorvelPickTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KorvelRecordsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostRefusalWalkTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/standard/picking/PickRecorder.cpp
   LIBS qvet_internal qvet_test_support)
 target_include_directories(structural_layer_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
