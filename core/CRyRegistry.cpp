@@ -8,6 +8,7 @@
 #include "core/CRyLibraryGlobals.h"
 #include "core/CRyRegistryCursor.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -217,32 +218,23 @@ int CRyRegistry::release()
     return 0;
 }
 
+std::array<RyTableHandle, 15> CRyRegistry::handles() const
+{
+    return {m_objects, m_objectsIndex, m_extensions, m_extensionsIndex, m_membership,
+            m_membershipSceneIndex, m_membershipLayerIndex, m_membershipPairIndex, m_contexts,
+            m_contextsIndex, m_contextsParentIndex, m_observers, m_observersIndex, m_resources, m_resourcesIndex};
+}
+
 bool CRyRegistry::isComplete() const
 {
-    const RyTableHandle handles[] = {
-        m_objects, m_objectsIndex, m_extensions, m_extensionsIndex, m_membership,
-        m_membershipSceneIndex, m_membershipLayerIndex, m_membershipPairIndex, m_contexts,
-        m_contextsIndex, m_contextsParentIndex, m_observers, m_observersIndex, m_resources, m_resourcesIndex};
-    for (RyTableHandle handle : handles) {
-        if (handle == 0) {
-            return false;
-        }
-    }
-    return true;
+    const std::array<RyTableHandle, 15> all = handles();
+    return std::none_of(all.begin(), all.end(), [](RyTableHandle handle) { return handle == 0; });
 }
 
 bool CRyRegistry::holdsHandles() const
 {
-    const RyTableHandle handles[] = {
-        m_objects, m_objectsIndex, m_extensions, m_extensionsIndex, m_membership,
-        m_membershipSceneIndex, m_membershipLayerIndex, m_membershipPairIndex, m_contexts,
-        m_contextsIndex, m_contextsParentIndex, m_observers, m_observersIndex, m_resources, m_resourcesIndex};
-    for (RyTableHandle handle : handles) {
-        if (handle != 0) {
-            return true;
-        }
-    }
-    return false;
+    const std::array<RyTableHandle, 15> all = handles();
+    return std::any_of(all.begin(), all.end(), [](RyTableHandle handle) { return handle != 0; });
 }
 
 void CRyRegistry::forgetHandles()

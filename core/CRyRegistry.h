@@ -3,6 +3,7 @@
 #include "CRyAutoVector.h"
 #include "IRyTableStore.h"
 
+#include <array>
 #include <cstdint>
 
 class BRyContext;
@@ -148,6 +149,8 @@ private:
 
     // Refuses deletion of an object that still has a context or, for a
     // world, still holds objects; answers 0 when the object may go.
+    // The fifteen handles in the order of the data model.
+    std::array<RyTableHandle, 15> handles() const;
     int checkDeletion(const ObjectRow& row);
     int checkNoContexts(const ObjectRow& row, const char* word);
     int checkWorldEmpty(const ObjectRow& row);
