@@ -3,8 +3,9 @@
 #include "IRyTableStore.h"
 
 // The host's table store with every refused call tried once more, for the
-// library's clean-up at shut-down: a row it cannot read or remove there
-// leaves its object allocated for good, so one refusal must not end it.
+// paths that free what tables name (the library's clean-up at shut-down, the
+// tear-down scans of CRyTearDownScan): a row they cannot read or remove
+// leaves its object allocated for good, so one refusal must not end them.
 // Answers that are not refusals (the end of a scan) are passed on as they
 // come; a call refused twice answers as the host answered.
 class CRyPatientTableStore final : public IRyTableStore {

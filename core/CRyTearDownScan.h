@@ -2,31 +2,29 @@
 
 #include "IRyCRT.h"
 #include "IRyTableStore.h"
+#include "core/CRyPatientTableStore.h"
 
 // A full scan over a table that is being torn down, whose rows name what the
 // owner must free. Every store call it makes is tried once more when the host
-// refuses it: a scan that gave up would leave everything after it allocated
-// for good. When a call is refused twice the scan stops, and the owner says
-// what it left behind (leftBehind).
+// refuses it (CRyPatientTableStore): a scan that gave up would leave
+// everything after it allocated for good. When a call is refused twice the
+// scan stops, and the owner says what it left behind (reportLeftBehind).
 class CRyTearDownScan {
 public:
     CRyTearDownScan(IRyTableStore* tables, RyTableHandle table, const char* file, int line)
-        : m_tables(table != 0 ? tables : nullptr)
+        : m_tables(tables)
     {
-        if (m_tables == nullptr) {
+        if (tables == nullptr || table == 0) {
             return;
         }
-        m_cursor = m_tables->openCursor(table, file, line);
-        if (m_cursor == 0) {
-            m_cursor = m_tables->openCursor(table, file, line);
-        }
+        m_cursor = m_tables.openCursor(table, file, line);
         m_failed = m_cursor == 0;
     }
 
     ~CRyTearDownScan()
     {
-        if (m_cursor != 0 && m_tables->closeCursor(m_cursor) != 0) {
-            m_tables->closeCursor(m_cursor);
+        if (m_cursor != 0) {
+            m_tables.closeCursor(m_cursor);
         }
     }
 
@@ -40,10 +38,7 @@ public:
         if (m_cursor == 0) {
             return false;
         }
-        int answer = m_tables->next(m_cursor, row);
-        if (answer != RY_CURSOR_ROW && answer != RY_CURSOR_END) {
-            answer = m_tables->next(m_cursor, row);
-        }
+        const int answer = m_tables.next(m_cursor, row);
         if (answer != RY_CURSOR_ROW && answer != RY_CURSOR_END) {
             m_failed = true;
         }
@@ -53,14 +48,11 @@ public:
     // Removes the row the last next returned; false when refused twice.
     bool removeCurrent()
     {
-        if (m_cursor == 0) {
+        if (m_cursor == 0 || m_tables.removeCurrent(m_cursor) != 0) {
+            m_failed = true;
             return false;
         }
-        if (m_tables->removeCurrent(m_cursor) == 0 || m_tables->removeCurrent(m_cursor) == 0) {
-            return true;
-        }
-        m_failed = true;
-        return false;
+        return true;
     }
 
     // True when the scan could not be opened or stopped on a refused call:
@@ -68,7 +60,7 @@ public:
     bool failed() const { return m_failed; }
 
     // One message and error report for a scan that failed, naming what was
-    // left ("the presentations", "the structural objects", ...).
+    // left ("the presentations", "the objects of a structural layer", ...).
     void reportLeftBehind(IRyCRT* crt, const char* what, const char* file, int line) const
     {
         if (!m_failed || crt == nullptr) {
@@ -79,7 +71,7 @@ public:
     }
 
 private:
-    IRyTableStore* m_tables;
+    CRyPatientTableStore m_tables;
     RyTableHandle m_cursor = 0;
     bool m_failed = false;
 };
