@@ -634,7 +634,8 @@ bool CRyRegistry::getObservers(int worldId, int objectId, int contextId, CRyAuto
     }
     ObserverRow row;
     while (scan.next(&row)) {
-        BRyContextObserver* const observer = row.observer; // add takes a reference; rows are packed
+        // Copied out first: a packed row's field may not be aligned.
+        BRyContextObserver* observer = row.observer;
         observers.add(observer, __FILE__, __LINE__);
     }
     return true;

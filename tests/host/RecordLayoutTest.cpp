@@ -116,9 +116,11 @@ TEST_F(TableLayoutTest, TheStoreCopiesRowsAsPackedStructs)
     found.i = 42;
     ASSERT_EQ(store->find(index, &found), 0);
     EXPECT_EQ(std::string(found.text, 3), "abc");
-    // Copies: the fields of a packed row may be misaligned.
-    EXPECT_EQ(static_cast<double>(found.d), 2.5);
-    EXPECT_EQ(static_cast<std::int32_t>(found.i), 42);
+    // Packed fields are copied out before comparing.
+    const double d = found.d;
+    const int i = found.i;
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(i, 42);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "BRyContextObserver.h"
 #include "BRyLibrary.h"
-#include "tests/support/SceneStandInExtension.h"
 #include "tests/support/HostTest.h"
 
 #include <array>
@@ -67,6 +66,5 @@ protected:
     int worldId = 0;
     int sceneId = 0;
     int sceneContextId = 0;
-    std::unique_ptr<SceneStandInExtension> scenes;
     std::unique_ptr<NoticeRecorder> heard;
 };
