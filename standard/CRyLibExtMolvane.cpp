@@ -314,6 +314,12 @@ int CRyLibraryExtMolvane::deleteRenderingDeviceContext(BRyRenderingDeviceContext
     CRyWorld* world = MolvaneHost::findWorld(context->worldId());
     BRyRenderingDevice* parent = world != nullptr ? world->findRenderingDevice(context->parentId()) : nullptr;
     if (parent == nullptr) {
+        // The library has already let go of the context, so one the
+        // extension would not free here would be lost: a picking context is
+        // known by its own type even when its device cannot be looked up.
+        if (dynamic_cast<RenderingDevicePicker::CRyRenderingDeviceContextPicker*>(context) != nullptr) {
+            return destroy(context, __LINE__);
+        }
         return 1;
     }
     if (parent->subtype() == kOpenGLDevice) {
