@@ -87,6 +87,16 @@ int KorvelLayerTest::makeIndex()
     return id;
 }
 
+int KorvelLayerTest::addSceneLayer(int type)
+{
+    int id = 0;
+    if (world->createLayer(type, &id, __FILE__, __LINE__) != 0) {
+        return 0;
+    }
+    EXPECT_EQ(0, world->addLayerToScene(sceneId, id));
+    return id;
+}
+
 bool KorvelLayerTest::indexBounds(int indexId, Point3& minimum, Point3& maximum)
 {
     BRyIndex* index = world->findIndex(indexId);

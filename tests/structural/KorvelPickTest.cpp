@@ -6,6 +6,8 @@
 #include "CRyAutoVector.h"
 #include "IRyRenderingInterfacePicker.h"
 #include "IRyRenderingInterfaceWindow.h"
+#include "IRyLayerInterfaceKorvelBolt.h"
+#include "IRyLayerInterfaceKorvelRebar.h"
 #include "KorvelLayerFixture.h"
 #include "tests/support/SceneAccess.h"
 #include "tests/standard/picking/PickRecorder.h"
@@ -70,13 +72,40 @@ protected:
         return id;
     }
 
-    // The fixture's scene draws the layer's index with the presentation
-    // into the picking device.
+    // The fixture's layer and index.
     void pick(const std::vector<CRyVector4d>& planes)
+    {
+        pickLayer(planes, layerId, indexId, layer->rendererId());
+    }
+
+    // The fixture's scene shows only the picked pair, drawn with the
+    // fixture's presentation, and renders into the picking device.
+    void pickLayer(const std::vector<CRyVector4d>& planes, int pickedLayer, int pickedIndex, int pickedRenderer)
     {
         const qvettest::SceneAccess scene(host.services(), world, sceneId, sceneContextId);
         ASSERT_TRUE(scene.complete());
-        ASSERT_EQ(0, scene.presentation->setLayerPresentation(layerId, indexId, presentationId));
+        CRyAutoVector<int> members(host.services());
+        ASSERT_TRUE(world->getSceneLayers(sceneId, members));
+        for (int i = 0; i < members.size(); ++i) {
+            const int member = *members.at(i);
+            BRyLayer* shown = world->findLayer(member);
+            int pairs = 0;
+            ASSERT_NE(nullptr, shown);
+            shown->getIndexCount(&pairs);
+            for (int position = 0; position < pairs; ++position) {
+                int index = 0;
+                int renderer = 0;
+                if (shown->getIndex(position, &index, &renderer) != 0) {
+                    continue;
+                }
+                const bool picked = member == pickedLayer && index == pickedIndex;
+                ASSERT_EQ(0, scene.presentation->setLayerVisibility(member, index, picked));
+                if (picked) {
+                    EXPECT_EQ(pickedRenderer, renderer);
+                    ASSERT_EQ(0, scene.presentation->setLayerPresentation(member, index, presentationId));
+                }
+            }
+        }
         EXPECT_EQ(0, scene.render(deviceId, contextId, planes));
     }
 
@@ -168,4 +197,91 @@ TEST_F(KorvelPickTest, ADetachedOrDeletedMemberIsNoLongerPicked)
     EXPECT_TRUE(recorder.eventsOfItem(detached).empty());
     EXPECT_TRUE(recorder.eventsOfItem(deleted).empty());
     EXPECT_EQ(12u, trianglesOf(kept).size());
+}
+
+TEST_F(KorvelPickTest, ABoltIsPickedOnceInsertedAndNoLongerOnceDeleted)
+{
+    const int boltLayerId = addSceneLayer(BRyLayer::TYPE_BOLTS);
+    BRyLayer* boltLayer = world->findLayer(boltLayerId);
+    ASSERT_NE(nullptr, boltLayer);
+    IRyLayerInterfaceKorvelBolt* bolts =
+        IRyLayerInterfaceKorvelBolt::cast(host.services(), boltLayer->getInterface(7));
+    ASSERT_NE(nullptr, bolts);
+    int boltIndex = 0;
+    int boltRenderer = 0;
+    ASSERT_EQ(0, boltLayer->getIndex(0, &boltIndex, &boltRenderer));
+
+    const double far = 3.5e6;
+    const double at[3] = {far, far, 5};
+    const double x[3] = {1, 0, 0};
+    const double y[3] = {0, 1, 0};
+    int bolt = 0;
+    ASSERT_EQ(0, bolts->createBoltObject(&bolt, materialId));
+    ASSERT_EQ(0, bolts->setBoltLocation(bolt, at, x, y));
+    ASSERT_EQ(0, bolts->addBoltWasher(bolt, 0, 2, 4, 1));
+    const std::vector<CRyVector4d> around = pickBox({far - 3, far - 3, 0}, {far + 3, far + 3, 10});
+    pickLayer(around, boltLayerId, boltIndex, boltRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bolt).empty());
+
+    ASSERT_EQ(0, bolts->insertBoltObject(bolt));
+    pickLayer(around, boltLayerId, boltIndex, boltRenderer);
+    const std::vector<const PickEvent*> triangles = trianglesOf(bolt);
+    ASSERT_FALSE(triangles.empty());
+    // Every point of the washer lies in its annulus at its world place.
+    for (const PickEvent* triangle : triangles) {
+        EXPECT_EQ(boltLayerId, triangle->layerId);
+        for (const auto& point : triangle->points) {
+            const double radius = std::hypot(point[0] - far, point[1] - far);
+            EXPECT_GE(radius, 1.0 - 1e-4);
+            EXPECT_LE(radius, 2.0 + 1e-4);
+            EXPECT_GE(point[2], 5.0 - 1e-6);
+            EXPECT_LE(point[2], 6.0 + 1e-6);
+        }
+    }
+    // A pick volume beside the washer misses it.
+    recorder.clear();
+    pickLayer(pickBox({far + 10, far + 10, 0}, {far + 20, far + 20, 10}), boltLayerId, boltIndex, boltRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bolt).empty());
+
+    ASSERT_EQ(0, bolts->deleteBoltObject(bolt));
+    recorder.clear();
+    pickLayer(around, boltLayerId, boltIndex, boltRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bolt).empty());
+}
+
+TEST_F(KorvelPickTest, ABarIsPickedOnceCreatedAndNoLongerOnceDeleted)
+{
+    const int barLayerId = addSceneLayer(BRyLayer::TYPE_REINFORCING_BARS);
+    BRyLayer* barLayer = world->findLayer(barLayerId);
+    ASSERT_NE(nullptr, barLayer);
+    IRyLayerInterfaceKorvelRebar* bars = IRyLayerInterfaceKorvelRebar::cast(host.services(), barLayer->getInterface(5));
+    ASSERT_NE(nullptr, bars);
+    int barIndex = 0;
+    int barRenderer = 0;
+    ASSERT_EQ(0, barLayer->getIndex(0, &barIndex, &barRenderer));
+
+    const double far = 2.25e6;
+    const double points[2][3] = {{far, far, 0}, {far + 10, far, 0}};
+    const double radii[2] = {0, 0};
+    int bar = 0;
+    ASSERT_EQ(0, bars->createRebarObject(&bar, materialId, 0.5, 2, points, radii));
+    // A pick across the middle of the bar cuts its tube at x = far + 4.
+    pickLayer(pickBox({far + 4, far - 1, -1}, {far + 6, far + 1, 1}), barLayerId, barIndex, barRenderer);
+    const std::vector<const PickEvent*> triangles = trianglesOf(bar);
+    ASSERT_FALSE(triangles.empty());
+    for (const PickEvent* triangle : triangles) {
+        EXPECT_EQ(barLayerId, triangle->layerId);
+        for (const auto& point : triangle->points) {
+            EXPECT_GE(point[0], far + 4 - 1e-6);
+            EXPECT_LE(point[0], far + 6 + 1e-6);
+            // On the tube of 16 flat sides around the centre line.
+            const double radial = std::hypot(point[1] - far, point[2]);
+            EXPECT_GE(radial, 0.5 * std::cos(3.14159265358979 / 16) - 1e-4);
+            EXPECT_LE(radial, 0.5 + 1e-4);
+        }
+    }
+    ASSERT_EQ(0, bars->deleteRebarObject(bar));
+    recorder.clear();
+    pickLayer(pickBox({far + 4, far - 1, -1}, {far + 6, far + 1, 1}), barLayerId, barIndex, barRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bar).empty());
 }
