@@ -1,13 +1,13 @@
 #pragma once
 
 #include "BRyLayer.h"
+#include "IRyRendererInterfacePresentation.h"
 
 #include <cstdint>
 
 class BRyRuntime;
 class BRyWorld;
 class IRyIndexInterfaceOctree;
-class IRyRendererInterfacePresentation;
 
 // What the point and pipe layers share: one (octree index, presentation
 // renderer) pair that comes into being on the first request for the typed
@@ -53,6 +53,17 @@ protected:
     // The renderer's presentation interface; null with a report when the
     // renderer or the interface is missing.
     IRyRendererInterfacePresentation* presentationRenderer(BRyWorld* world, const char* file, int line) const;
+
+    // A presentation-renderer operation with its answer; 1 when the world
+    // has gone, and 1 with a report naming file and line when the renderer
+    // or its interface is missing.
+    template <class... Params, class... Args>
+    int forwardToRenderer(const char* file, int line, int (IRyRendererInterfacePresentation::*operation)(Params...),
+                          Args... args)
+    {
+        IRyRendererInterfacePresentation* renderer = presentationRenderer(world(), file, line);
+        return renderer != nullptr ? (renderer->*operation)(args...) : 1;
+    }
 
     // Tells the windows that show this layer that the box must be redrawn;
     // text names the operation.
