@@ -86,6 +86,21 @@ const int kNonUniqueIndex[2] = {1, 0};
 
 } // namespace
 
+const int CRyRegistry::OBJECT_COLUMNS[] = {
+    RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_POINTER, 0,
+    RY_COLUMN_INT32, 0, RY_COLUMN_BYTES, FILE_SIZE, RY_COLUMN_END, 0};
+const int CRyRegistry::EXTENSION_COLUMNS[] = {
+    RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0,
+    RY_COLUMN_TEXT, TEXT_SIZE, RY_COLUMN_TEXT, TEXT_SIZE, RY_COLUMN_TEXT, TEXT_SIZE, RY_COLUMN_END, 0};
+const int CRyRegistry::MEMBERSHIP_COLUMNS[] = {RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_END, 0};
+const int CRyRegistry::CONTEXT_COLUMNS[] = {
+    RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0,
+    RY_COLUMN_INT32, 0, RY_COLUMN_BYTES, FILE_SIZE, RY_COLUMN_END, 0};
+const int CRyRegistry::OBSERVER_COLUMNS[] = {
+    RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_END, 0};
+const int CRyRegistry::RESOURCE_COLUMNS[] = {
+    RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_END, 0};
+
 CRyRegistry::CRyRegistry()
     : m_objects(0), m_objectsIndex(0), m_extensions(0), m_extensionsIndex(0),
       m_membership(0), m_membershipSceneIndex(0), m_membershipLayerIndex(0), m_membershipPairIndex(0),
@@ -102,31 +117,17 @@ int CRyRegistry::build()
         return -1;
     }
 
-    static const int objectColumns[] = {
-        RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_POINTER, 0,
-        RY_COLUMN_INT32, 0, RY_COLUMN_BYTES, FILE_SIZE, RY_COLUMN_END, 0};
     static const int objectKey[] = {0, RY_KEY_END};
-    static const int extensionColumns[] = {
-        RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0,
-        RY_COLUMN_TEXT, TEXT_SIZE, RY_COLUMN_TEXT, TEXT_SIZE, RY_COLUMN_TEXT, TEXT_SIZE, RY_COLUMN_END, 0};
     static const int extensionKey[] = {3, RY_KEY_END};
-    static const int membershipColumns[] = {RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_END, 0};
     static const int sceneKey[] = {1, RY_KEY_END};
     static const int layerKey[] = {0, RY_KEY_END};
     static const int pairKey[] = {0, 1, RY_KEY_END};
-    static const int contextColumns[] = {
-        RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0,
-        RY_COLUMN_INT32, 0, RY_COLUMN_BYTES, FILE_SIZE, RY_COLUMN_END, 0};
     static const int contextKey[] = {0, 1, 2, RY_KEY_END};
     static const int parentKey[] = {0, 1, RY_KEY_END};
-    static const int observerColumns[] = {
-        RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_END, 0};
     static const int observerKey[] = {0, 1, 2, RY_KEY_END};
-    static const int resourceColumns[] = {
-        RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_END, 0};
     static const int resourceKey[] = {0, RY_KEY_END};
 
-    if ((m_objects = tables->createTable(kTableDescriptor, objectColumns, __FILE__, __LINE__)) == 0) {
+    if ((m_objects = tables->createTable(kTableDescriptor, OBJECT_COLUMNS, __FILE__, __LINE__)) == 0) {
         reportError(__LINE__);
         return -1;
     }
@@ -134,7 +135,7 @@ int CRyRegistry::build()
         reportError(__LINE__);
         return -2;
     }
-    if ((m_extensions = tables->createTable(kTableDescriptor, extensionColumns, __FILE__, __LINE__)) == 0) {
+    if ((m_extensions = tables->createTable(kTableDescriptor, EXTENSION_COLUMNS, __FILE__, __LINE__)) == 0) {
         reportError(__LINE__);
         return -4;
     }
@@ -142,7 +143,7 @@ int CRyRegistry::build()
         reportError(__LINE__);
         return -5;
     }
-    if ((m_membership = tables->createTable(kTableDescriptor, membershipColumns, __FILE__, __LINE__)) == 0) {
+    if ((m_membership = tables->createTable(kTableDescriptor, MEMBERSHIP_COLUMNS, __FILE__, __LINE__)) == 0) {
         reportError(__LINE__);
         return -6;
     }
@@ -155,7 +156,7 @@ int CRyRegistry::build()
         reportError(__LINE__);
         return -8;
     }
-    if ((m_contexts = tables->createTable(kTableDescriptor, contextColumns, __FILE__, __LINE__)) == 0) {
+    if ((m_contexts = tables->createTable(kTableDescriptor, CONTEXT_COLUMNS, __FILE__, __LINE__)) == 0) {
         reportError(__LINE__);
         return -9;
     }
@@ -164,7 +165,7 @@ int CRyRegistry::build()
         reportError(__LINE__);
         return -10;
     }
-    if ((m_observers = tables->createTable(kTableDescriptor, observerColumns, __FILE__, __LINE__)) == 0) {
+    if ((m_observers = tables->createTable(kTableDescriptor, OBSERVER_COLUMNS, __FILE__, __LINE__)) == 0) {
         reportError(__LINE__);
         return -11;
     }
@@ -172,7 +173,7 @@ int CRyRegistry::build()
         reportError(__LINE__);
         return -12;
     }
-    if ((m_resources = tables->createTable(kTableDescriptor, resourceColumns, __FILE__, __LINE__)) == 0) {
+    if ((m_resources = tables->createTable(kTableDescriptor, RESOURCE_COLUMNS, __FILE__, __LINE__)) == 0) {
         reportError(__LINE__);
         return -13;
     }

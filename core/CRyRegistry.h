@@ -25,7 +25,10 @@ class CRyRegistry {
 public:
     enum { TEXT_SIZE = 256, FILE_SIZE = 512, MAX_NOTIFIED = 1024 };
 
-    // Row records: one field per column, in column order.
+    // Row records: one field per column, in column order, without gaps
+    // (the host places fields by the column lists alone). Fields are copied
+    // in and out, never referred to by address.
+#pragma pack(push, 1)
     struct ObjectRow {
         std::int32_t id;
         std::int32_t kind;
@@ -72,6 +75,15 @@ public:
         std::int32_t worldId;
         std::int32_t unused;        // always 0
     };
+#pragma pack(pop)
+
+    // The column lists the tables are made with, one per row record above.
+    static const int OBJECT_COLUMNS[];
+    static const int EXTENSION_COLUMNS[];
+    static const int MEMBERSHIP_COLUMNS[];
+    static const int CONTEXT_COLUMNS[];
+    static const int OBSERVER_COLUMNS[];
+    static const int RESOURCE_COLUMNS[];
 
     CRyRegistry();
 

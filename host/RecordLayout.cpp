@@ -8,53 +8,24 @@ namespace qvethost {
 
 namespace {
 
-// The alignment a T gets as a member of a struct, which is what decides its
-// offset in the library's records.
-template <class T>
-struct MemberProbe {
-    char before;
-    T member;
-};
-
-template <class T>
-constexpr std::size_t memberAlignment()
-{
-    return offsetof(MemberProbe<T>, member);
-}
-
-// Size and member alignment of a field of a fixed-size column type; false for
-// the sized and unknown types.
-bool fixedField(int type, std::size_t& size, std::size_t& alignment)
+// Size of a field of a fixed-size column type; 0 for the sized and unknown
+// types.
+std::size_t fixedFieldSize(int type)
 {
     switch (type) {
     case RY_COLUMN_INT32:
-        size = sizeof(std::int32_t);
-        alignment = memberAlignment<std::int32_t>();
-        return true;
+        return sizeof(std::int32_t);
     case RY_COLUMN_FLOAT:
-        size = sizeof(float);
-        alignment = memberAlignment<float>();
-        return true;
+        return sizeof(float);
     case RY_COLUMN_DOUBLE:
-        size = sizeof(double);
-        alignment = memberAlignment<double>();
-        return true;
+        return sizeof(double);
     case RY_COLUMN_POINTER:
-        size = sizeof(void*);
-        alignment = memberAlignment<void*>();
-        return true;
+        return sizeof(void*);
     case RY_COLUMN_POINTER_WIDTH:
-        size = sizeof(std::intptr_t);
-        alignment = memberAlignment<std::intptr_t>();
-        return true;
+        return sizeof(std::intptr_t);
     default:
-        return false;
+        return 0;
     }
-}
-
-std::uint64_t roundUp(std::uint64_t value, std::size_t alignment)
-{
-    return (value + alignment - 1) / alignment * alignment;
 }
 
 }  // namespace
@@ -69,7 +40,6 @@ std::optional<RecordLayout> RecordLayout::fromColumnList(const int* columns)
 
     RecordLayout layout;
     std::uint64_t end = 0;
-    std::size_t largestAlignment = 1;
     for (int column = 0;; ++column) {
         int type = columns[2 * column];
         int size = columns[2 * column + 1];
@@ -78,29 +48,25 @@ std::optional<RecordLayout> RecordLayout::fromColumnList(const int* columns)
         if (column == kMaximumColumns)
             return std::nullopt;
 
-        ColumnLayout field{static_cast<RyColumnType>(type), 0, 0, 1};
+        ColumnLayout field{static_cast<RyColumnType>(type), 0, 0};
         if (type == RY_COLUMN_TEXT || type == RY_COLUMN_BYTES) {
             if (size <= 0)
                 return std::nullopt;
             field.size = static_cast<std::size_t>(size);
-        } else if (!fixedField(type, field.size, field.alignment)) {
+        } else if ((field.size = fixedFieldSize(type)) == 0) {
             return std::nullopt;
         }
         // Fixed-size columns ignore the size they are given; it is 0 by
         // convention and nothing depends on it.
-        end = roundUp(end, field.alignment);
         if (end + field.size > kLargestRecord)
             return std::nullopt;
         field.offset = static_cast<std::size_t>(end);
         end += field.size;
-        if (field.alignment > largestAlignment)
-            largestAlignment = field.alignment;
         layout.columns_.push_back(field);
     }
     if (layout.columns_.empty())
         return std::nullopt;
-    // A struct is padded to a multiple of its strictest member alignment.
-    layout.recordSize_ = static_cast<std::size_t>(roundUp(end, largestAlignment));
+    layout.recordSize_ = static_cast<std::size_t>(end);
     return layout;
 }
 

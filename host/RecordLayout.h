@@ -11,16 +11,16 @@ namespace qvethost {
 // Where one column's field sits in a row record.
 struct ColumnLayout {
     RyColumnType type;
-    std::size_t size;       // bytes of the field
-    std::size_t offset;     // from the start of the record
-    std::size_t alignment;  // as a struct member of the field's type
+    std::size_t size;    // bytes of the field
+    std::size_t offset;  // from the start of the record
 };
 
-// The record of a table: the fields of its columns placed exactly as the
-// compiler places the members of a struct with the same fields in the same
-// order, so the library can pass its own structs as rows. Alignment is that
-// of a struct member, which is not always alignof: on i386 a double member is
-// aligned to 4 although alignof(double) is 8.
+// The record of a table, known from its column list alone: one field per
+// column, in column order, each starting where the one before it ends (int32
+// and float 4 bytes, double 8, text and byte fields the size their column
+// gives, pointer and pointer-width fields the size of a pointer). There is no
+// padding between fields or at the end, on any architecture; the library
+// declares its row structs packed to match.
 class RecordLayout {
 public:
     // Most columns a list may have; a list without its end marker by then is

@@ -7,7 +7,12 @@
 // failure. The declaration order is the slot order.
 //
 // A row travels as the caller's record: one field per column, in column order,
-// laid out as the compiler lays out a struct with those fields.
+// each at the running sum of the sizes of the fields before it, with no padding
+// anywhere, on every architecture. Field sizes: int32 and float 4, double 8,
+// text and bytes the size their column gives, pointer and pointer-width the
+// size of a pointer (8 on x86-64, 4 on i386). A host places fields by the
+// column list alone; the library declares its records packed to match. Records
+// come at any address, so a host reads and writes fields by copying bytes.
 
 typedef std::int32_t RyTableHandle;
 

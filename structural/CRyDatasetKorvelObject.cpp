@@ -29,19 +29,8 @@ const float kUnmeasuredSize = 100000.0f;
 const float kWeldTolerance = 0.00001f;
 
 const int CORNER_TABLE[] = {50, 50};
-const int CORNER_COLUMNS[] = {
-    RY_COLUMN_INT32, 0, // corner number
-    RY_COLUMN_INT32, 0, // vertex number
-    RY_COLUMN_INT32, 0, // normal number
-    RY_COLUMN_END, 0};
 const int UNIQUE_INDEX[] = {1, 1};
 const int CORNER_KEYS[] = {1, 2, RY_KEY_END};
-
-struct CornerRow {
-    std::int32_t corner;
-    std::int32_t vertex;
-    std::int32_t normal;
-};
 
 // Normals of the records of lines that are neither silhouette nor feature
 // edges, chosen so that one of them always faces the viewer.
@@ -61,6 +50,12 @@ void copy3(float destination[3], const float source[3])
 }
 
 } // namespace
+
+const int CRyDatasetKorvelObject::CORNER_COLUMNS[] = {
+    RY_COLUMN_INT32, 0, // corner number
+    RY_COLUMN_INT32, 0, // vertex number
+    RY_COLUMN_INT32, 0, // normal number
+    RY_COLUMN_END, 0};
 
 // What compiling holds while it welds: the two point trees, the corner table
 // with its index, the corner numbers of the triangles and the edge room.

@@ -34,6 +34,18 @@ public:
     static constexpr float kInitialLodWidth = 0.01f;
     static constexpr float kLeastLodWidth = 0.001f;
 
+    // A row of the corner table that welding keeps while it numbers the
+    // (vertex, normal) pairs: one field per column of CORNER_COLUMNS,
+    // without gaps (the host places fields by the column list alone).
+#pragma pack(push, 1)
+    struct CornerRow {
+        std::int32_t corner;
+        std::int32_t vertex;
+        std::int32_t normal;
+    };
+#pragma pack(pop)
+    static const int CORNER_COLUMNS[];
+
     // The indexed arrays a host hands over ready-made. Vertices are already
     // relative to the object's origin. Corners come as (normal, vertex),
     // edges as (vertex 0, normal 0, vertex 1, normal 1), lines as

@@ -18,7 +18,6 @@ namespace {
 using KorvelHost = CRyModuleHost<korvelRuntime>;
 
 const int LAYER_TABLE[] = {2048, 2048};
-const int ID_POINTER_COLUMNS[] = {RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_END, 0};
 const int UNIQUE_INDEX[] = {1, 1};
 const int ID_KEY[] = {0, RY_KEY_END};
 
@@ -49,6 +48,8 @@ void narrowed(float out[3], const double vector[3])
 }
 
 } // namespace
+
+const int CRyLayerKorvelObjects::ID_POINTER_COLUMNS[] = {RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_END, 0};
 
 CRyLayerKorvelObjects::CRyLayerKorvelObjects(int id, int worldId)
     : BRyLayer(KorvelHost::services(), TYPE_STRUCTURAL_OBJECTS, id, worldId),

@@ -28,6 +28,21 @@ public:
     // Level-of-detail points taken in one call.
     static constexpr int kMaxLodPoints = IRyLayerInterfaceKorvelObjects::MAX_LOD_POINTS;
 
+    // Rows of the object table and of the index table, both made with
+    // ID_POINTER_COLUMNS: one field per column, without gaps (the host
+    // places fields by the column list alone).
+#pragma pack(push, 1)
+    struct ObjectRow {
+        std::int32_t objectId;
+        CRyDatasetKorvelObject* object;
+    };
+    struct IndexRow {
+        std::int32_t indexId;
+        CRyDebugAttributeInt32ReadOnly* attribute;
+    };
+#pragma pack(pop)
+    static const int ID_POINTER_COLUMNS[];
+
     // Makes the layer's presentation renderer through the world; a refused
     // renderer is reported and leaves the layer without materials.
     CRyLayerKorvelObjects(int id, int worldId);
@@ -106,16 +121,6 @@ public:
     }
 
 private:
-    // Rows of the object table and of the index table.
-    struct ObjectRow {
-        std::int32_t objectId;
-        CRyDatasetKorvelObject* object;
-    };
-    struct IndexRow {
-        std::int32_t indexId;
-        CRyDebugAttributeInt32ReadOnly* attribute;
-    };
-
     CRyWorld* world() const;
     IRyRendererInterfacePresentation* presentationInterface() const;
     // The octree interface of one of the world's indexes, or null.

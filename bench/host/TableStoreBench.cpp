@@ -16,12 +16,15 @@
 
 namespace {
 
+// Packed like the library's rows: one field per column, without gaps.
+#pragma pack(push, 1)
 struct Record {
     std::int32_t id;
     std::int32_t group;
     double weight;
     void* owner;
 };
+#pragma pack(pop)
 
 const int kColumns[] = {RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_DOUBLE, 0, RY_COLUMN_POINTER, 0,
                         RY_COLUMN_END, 0};

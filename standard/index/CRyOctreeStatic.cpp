@@ -23,7 +23,6 @@ const double kRootMarginTwice = 0.246913578;
 const double kFarAway = -100000000.0;
 
 const int kItemTableDescriptor[2] = { 2048, 2048 };
-const int kItemColumns[] = { RY_COLUMN_POINTER, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_END, 0 };
 const int kUniqueIndex[2] = { 1, 1 };
 const int kItemKey[] = { 0, RY_KEY_END };
 
@@ -60,6 +59,8 @@ const int kBlankCount = static_cast<int>(sizeof(kBlanks)) - 1;
 
 } // namespace
 
+const int CRyOctreeStatic::ITEM_COLUMNS[] = { RY_COLUMN_POINTER, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_END, 0 };
+
 IRyCRT* CRyOctreeStatic::crt()
 {
     return molvaneRuntime()->crt();
@@ -86,7 +87,7 @@ CRyOctreeStatic::CRyOctreeStatic(CRyDebugNode* owner)
       m_cursors(nullptr)
 {
     IRyTableStore* store = tables();
-    m_itemTable = store->createTable(kItemTableDescriptor, kItemColumns, __FILE__, __LINE__);
+    m_itemTable = store->createTable(kItemTableDescriptor, ITEM_COLUMNS, __FILE__, __LINE__);
     if (m_itemTable == 0) {
         crt()->error(__FILE__, __LINE__);
         return;

@@ -55,6 +55,17 @@ public:
     double size() const { return m_size; }
     CRyOctreeStaticNode* root() const { return m_root; }
 
+    // One row of the item map: which container holds the item. One field
+    // per column of ITEM_COLUMNS, without gaps (the host places fields by
+    // the column list alone).
+#pragma pack(push, 1)
+    struct ItemRow {
+        const void* item;
+        CRyOctreeStaticContainer* container;
+    };
+#pragma pack(pop)
+    static const int ITEM_COLUMNS[];
+
     static IRyCRT* crt();
     static IRyTableStore* tables();
     static int pool();
@@ -62,12 +73,6 @@ public:
 private:
     friend class CRyOctreeStaticContainer;
     friend class CRyOctreeStaticCursor;
-
-    // One row of the item map: which container holds the item.
-    struct ItemRow {
-        const void* item;
-        CRyOctreeStaticContainer* container;
-    };
 
     int growToFit(const double minimum[3], const double maximum[3]);
     void setSize(double size);

@@ -3,11 +3,12 @@
 namespace {
 
 const int TABLE[] = {2048, 2048};
-const int COLUMNS[] = {RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_END, 0};
 const int UNIQUE_INDEX[] = {1, 1};
 const int ID_KEY[] = {0, RY_KEY_END};
 
 } // namespace
+
+const int CRyLayerDatasetTable::COLUMNS[] = {RY_COLUMN_INT32, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_END, 0};
 
 CRyLayerDatasetTable::CRyLayerDatasetTable(IRyTableStore* tables, const char* file, int line)
     : m_tables(tables), m_table(0), m_byId(0)

@@ -11,10 +11,15 @@ class BRyDataset;
 // layer owns the datasets and frees them.
 class CRyLayerDatasetTable {
 public:
+    // One field per column of COLUMNS, without gaps: the host places fields
+    // by the column list alone.
+#pragma pack(push, 1)
     struct Row {
         std::int32_t itemId;
         BRyDataset* dataset;
     };
+#pragma pack(pop)
+    static const int COLUMNS[];
 
     // file and line name the layer that makes the table in the host's
     // records.

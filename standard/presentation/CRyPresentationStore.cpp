@@ -24,7 +24,25 @@ const int SMALL_TABLE[] = {50, 50};
 const int TABLE[] = {200, 200};
 const int UNIQUE_INDEX[] = {1, 1};
 
-const int PRESENTATION_COLUMNS[] = {
+const int PRESENTATION_KEYS[] = {0, 1, RY_KEY_END};
+const int POOL_KEYS[] = {0, RY_KEY_END};
+const int STATE_BLOCK_KEYS[] = {0, 1, RY_KEY_END};
+const int MATERIAL_KEYS[] = {0, 1, RY_KEY_END};
+const int DEFINITION_ID_KEYS[] = {0, RY_KEY_END};
+const int DEFINITION_PROPERTY_KEYS[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, RY_KEY_END};
+const int ITEM_STATE_KEYS[] = {0, RY_KEY_END};
+
+using MaterialRow = RyPresentationRecords::MaterialRow;
+using ItemStateRow = RyPresentationRecords::ItemStateRow;
+
+RyTableHandle handle(StoredHandle stored)
+{
+    return static_cast<RyTableHandle>(stored);
+}
+
+} // namespace
+
+const int RyPresentationRecords::PRESENTATION_COLUMNS[] = {
     RY_COLUMN_INT32, 0,   // world id
     RY_COLUMN_INT32, 0,   // presentation id
     RY_COLUMN_POINTER, 0, // material table
@@ -32,34 +50,26 @@ const int PRESENTATION_COLUMNS[] = {
     RY_COLUMN_POINTER, 0, // debug node
     RY_COLUMN_POINTER, 0, // "location" attribute
     RY_COLUMN_END, 0};
-const int PRESENTATION_KEYS[] = {0, 1, RY_KEY_END};
-
-const int POOL_COLUMNS[] = {
+const int RyPresentationRecords::POOL_COLUMNS[] = {
     RY_COLUMN_INT32, 0,   // world id
     RY_COLUMN_INT32, 0,   // next definition id
     RY_COLUMN_POINTER, 0, // definition table
     RY_COLUMN_POINTER, 0, // index by id
     RY_COLUMN_POINTER, 0, // index by properties
     RY_COLUMN_END, 0};
-const int POOL_KEYS[] = {0, RY_KEY_END};
-
-const int STATE_BLOCK_COLUMNS[] = {
+const int RyPresentationRecords::STATE_BLOCK_COLUMNS[] = {
     RY_COLUMN_INT32, 0,   // world id
     RY_COLUMN_INT32, 0,   // state-block id
     RY_COLUMN_POINTER, 0, // item-state table
     RY_COLUMN_POINTER, 0, // item-state index
     RY_COLUMN_END, 0};
-const int STATE_BLOCK_KEYS[] = {0, 1, RY_KEY_END};
-
-const int MATERIAL_COLUMNS[] = {
+const int RyPresentationRecords::MATERIAL_COLUMNS[] = {
     RY_COLUMN_INT32, 0,   // material id
     RY_COLUMN_INT32, 0,   // state
     RY_COLUMN_INT32, 0,   // definition id
     RY_COLUMN_POINTER, 0, // debug node
     RY_COLUMN_END, 0};
-const int MATERIAL_KEYS[] = {0, 1, RY_KEY_END};
-
-const int DEFINITION_COLUMNS[] = {
+const int RyPresentationRecords::DEFINITION_COLUMNS[] = {
     RY_COLUMN_INT32, 0, // definition id
     RY_COLUMN_INT32, 0, // reference count
     RY_COLUMN_BYTES, 4, // colour
@@ -71,63 +81,10 @@ const int DEFINITION_COLUMNS[] = {
     RY_COLUMN_BYTES, 1, RY_COLUMN_BYTES, 1, RY_COLUMN_BYTES, 1, RY_COLUMN_BYTES, 1, // flags 4-7
     RY_COLUMN_BYTES, 1, RY_COLUMN_BYTES, 1, RY_COLUMN_BYTES, 1, RY_COLUMN_BYTES, 1, // flags 8-11
     RY_COLUMN_END, 0};
-const int DEFINITION_ID_KEYS[] = {0, RY_KEY_END};
-const int DEFINITION_PROPERTY_KEYS[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, RY_KEY_END};
-
-const int ITEM_STATE_COLUMNS[] = {
+const int RyPresentationRecords::ITEM_STATE_COLUMNS[] = {
     RY_COLUMN_INT32, 0, // item id
     RY_COLUMN_INT32, 0, // state
     RY_COLUMN_END, 0};
-const int ITEM_STATE_KEYS[] = {0, RY_KEY_END};
-
-struct MaterialRow {
-    std::int32_t materialId;
-    std::int32_t state;
-    std::int32_t definitionId;
-    CRyDebugNode* node;
-};
-
-struct ItemStateRow {
-    std::int32_t itemId;
-    std::int32_t state;
-};
-
-RyTableHandle handle(StoredHandle stored)
-{
-    return static_cast<RyTableHandle>(stored);
-}
-
-} // namespace
-
-struct CRyPresentationStore::PresentationRow {
-    std::int32_t worldId;
-    std::int32_t presentationId;
-    StoredHandle materialTable;
-    StoredHandle materialIndex;
-    CRyDebugNode* node;
-    CRyDebugAttributeStringReadOnly* location;
-};
-
-struct CRyPresentationStore::PoolRow {
-    std::int32_t worldId;
-    std::int32_t nextDefinitionId;
-    StoredHandle definitionTable;
-    StoredHandle byId;
-    StoredHandle byProperties;
-};
-
-struct CRyPresentationStore::StateBlockRow {
-    std::int32_t worldId;
-    std::int32_t stateBlockId;
-    StoredHandle itemTable;
-    StoredHandle itemIndex;
-};
-
-struct CRyPresentationStore::DefinitionRow {
-    std::int32_t definitionId;
-    std::int32_t references;
-    RyMaterialProperties properties;
-};
 
 static_assert(sizeof(StoredHandle) == sizeof(void*), "handles fill a pointer column");
 
@@ -156,12 +113,12 @@ bool CRyPresentationStore::open(IRyCRT* crt, IRyTableStore* tables, int pool, IR
     m_pool = pool;
     m_worlds = worlds;
 
-    m_presentations = m_tables->createTable(SMALL_TABLE, PRESENTATION_COLUMNS, __FILE__, __LINE__);
+    m_presentations = m_tables->createTable(SMALL_TABLE, RyPresentationRecords::PRESENTATION_COLUMNS, __FILE__, __LINE__);
     m_presentationIndex = m_presentations != 0
         ? m_tables->createIndex(m_presentations, UNIQUE_INDEX, PRESENTATION_KEYS, __FILE__, __LINE__) : 0;
-    m_pools = m_tables->createTable(TABLE, POOL_COLUMNS, __FILE__, __LINE__);
+    m_pools = m_tables->createTable(TABLE, RyPresentationRecords::POOL_COLUMNS, __FILE__, __LINE__);
     m_poolIndex = m_pools != 0 ? m_tables->createIndex(m_pools, UNIQUE_INDEX, POOL_KEYS, __FILE__, __LINE__) : 0;
-    m_stateBlocks = m_tables->createTable(TABLE, STATE_BLOCK_COLUMNS, __FILE__, __LINE__);
+    m_stateBlocks = m_tables->createTable(TABLE, RyPresentationRecords::STATE_BLOCK_COLUMNS, __FILE__, __LINE__);
     m_stateBlockIndex = m_stateBlocks != 0
         ? m_tables->createIndex(m_stateBlocks, UNIQUE_INDEX, STATE_BLOCK_KEYS, __FILE__, __LINE__) : 0;
 
@@ -273,7 +230,7 @@ int CRyPresentationStore::createPresentation(int worldId, int* presentationId, c
     PresentationRow row = {};
     row.worldId = worldId;
     row.presentationId = id;
-    const RyTableHandle materialTable = m_tables->createTable(TABLE, MATERIAL_COLUMNS, __FILE__, __LINE__);
+    const RyTableHandle materialTable = m_tables->createTable(TABLE, RyPresentationRecords::MATERIAL_COLUMNS, __FILE__, __LINE__);
     const RyTableHandle materialIndex = materialTable != 0
         ? m_tables->createIndex(materialTable, UNIQUE_INDEX, MATERIAL_KEYS, __FILE__, __LINE__) : 0;
     row.materialTable = materialTable;
@@ -312,7 +269,7 @@ bool CRyPresentationStore::createPool(int worldId)
     PoolRow pool = {};
     pool.worldId = worldId;
     pool.nextDefinitionId = 1;
-    const RyTableHandle table = m_tables->createTable(TABLE, DEFINITION_COLUMNS, __FILE__, __LINE__);
+    const RyTableHandle table = m_tables->createTable(TABLE, RyPresentationRecords::DEFINITION_COLUMNS, __FILE__, __LINE__);
     const RyTableHandle byId = table != 0
         ? m_tables->createIndex(table, UNIQUE_INDEX, DEFINITION_ID_KEYS, __FILE__, __LINE__) : 0;
     const RyTableHandle byProperties = byId != 0
@@ -607,7 +564,7 @@ int CRyPresentationStore::createStateBlock(int worldId, int* stateBlockId)
     StateBlockRow row = {};
     row.worldId = worldId;
     row.stateBlockId = nextStateBlockId();
-    const RyTableHandle table = m_tables->createTable(TABLE, ITEM_STATE_COLUMNS, __FILE__, __LINE__);
+    const RyTableHandle table = m_tables->createTable(TABLE, RyPresentationRecords::ITEM_STATE_COLUMNS, __FILE__, __LINE__);
     const RyTableHandle index = table != 0
         ? m_tables->createIndex(table, UNIQUE_INDEX, ITEM_STATE_KEYS, __FILE__, __LINE__) : 0;
     row.itemTable = table;

@@ -2,6 +2,7 @@
 
 #include "IRyTableStore.h"
 #include "standard/presentation/RyMaterialRecord.h"
+#include "standard/presentation/RyPresentationRecords.h"
 
 #include <cstdint>
 
@@ -94,10 +95,10 @@ public:
     int definitionReferences(int worldId, int definitionId);
 
 private:
-    struct PresentationRow;
-    struct PoolRow;
-    struct DefinitionRow;
-    struct StateBlockRow;
+    using PresentationRow = RyPresentationRecords::PresentationRow;
+    using PoolRow = RyPresentationRecords::PoolRow;
+    using DefinitionRow = RyPresentationRecords::DefinitionRow;
+    using StateBlockRow = RyPresentationRecords::StateBlockRow;
 
     bool findPresentation(int worldId, int presentationId, PresentationRow* row);
     bool findPool(int worldId, PoolRow* row);

@@ -6,7 +6,9 @@
 
 // The seventeen drawing properties of a material, in the order the
 // definition rows store them. Two materials with the same properties share
-// one definition of their world.
+// one definition of their world. Packed like the rows that hold it: one field
+// per column of the definition table, without gaps.
+#pragma pack(push, 1)
 struct RyMaterialProperties {
     std::uint8_t color[4];
     std::uint8_t edgeLineColor[4];
@@ -31,6 +33,7 @@ struct RyMaterialProperties {
         return properties;
     }
 };
+#pragma pack(pop)
 
 // The working copy of one (material, state) pair of a presentation.
 struct materialrecord_t {

@@ -14,18 +14,14 @@ namespace {
 
 const int TABLE[] = {200, 200};
 const int UNIQUE_INDEX[] = {1, 1};
-const int RESOURCE_COLUMNS[] = {
+const int RESOURCE_KEYS[] = {0, RY_KEY_END};
+
+} // namespace
+
+const int CRyResourceManagerExternal::RESOURCE_COLUMNS[] = {
     RY_COLUMN_INT32, 0,   // resource id
     RY_COLUMN_POINTER, 0, // the resource
     RY_COLUMN_END, 0};
-const int RESOURCE_KEYS[] = {0, RY_KEY_END};
-
-struct ResourceRow {
-    std::int32_t resourceId;
-    BRyResource* resource;
-};
-
-} // namespace
 
 BRyResource* CRyResourceManagerAPI::findResource(int handle)
 {

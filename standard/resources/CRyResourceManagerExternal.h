@@ -50,6 +50,17 @@ class CRyResourceManagerExternal : public BRyResourceManager {
 public:
     enum { SUBTYPE = 1 };
 
+    // A row of the file and data resource tables: one field per column of
+    // RESOURCE_COLUMNS, without gaps (the host places fields by the column
+    // list alone).
+#pragma pack(push, 1)
+    struct ResourceRow {
+        std::int32_t resourceId;
+        BRyResource* resource;
+    };
+#pragma pack(pop)
+    static const int RESOURCE_COLUMNS[];
+
     CRyResourceManagerExternal(BRyRuntime* runtime, int id, int worldId);
     ~CRyResourceManagerExternal() override;
 

@@ -55,7 +55,17 @@ struct IndexContextOctree : IRyIndexContextInterfaceOctree {
     int next(std::intptr_t*, double*, double*) override { return 1; }
     int getActivePlanes(unsigned, unsigned*, int*, CRyVector4d*) override { return 1; }
 };
-struct ViewScreen : IRyViewInterfaceScreen {};
+struct ViewScreen : IRyViewInterfaceScreen {
+    HDC getDC() override { return nullptr; }
+    std::int32_t releaseDC(HDC) override { return 0; }
+    std::int32_t createWindow(std::int32_t) override { return 1; }
+    std::int32_t destroyWindow() override { return 1; }
+    std::int32_t invalidate(const char*) override { return 1; }
+    std::int32_t invalidateRect(const CRyRect*, const char*) override { return 1; }
+    std::int32_t validateRect(const CRyRect*) override { return 1; }
+    std::int32_t setMouseShape(std::int32_t) override { return 1; }
+    std::int32_t cursorChanged() override { return 0; }
+};
 struct ScenePresentation : IRySceneInterfacePresentation {};
 
 struct WindowNotice : IRyNotifyReasonInvalidateWindow {

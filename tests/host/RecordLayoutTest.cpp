@@ -11,64 +11,6 @@ namespace {
 
 using qvethost::RecordLayout;
 
-// Structs of the same field sequences as the column lists below; the compiler
-// of each architecture says where their fields go.
-struct IntDouble {
-    std::int32_t a;
-    double b;
-};
-struct TextDoubleInt {
-    char text[3];
-    double d;
-    std::int32_t i;
-};
-struct PointerIntPointer {
-    void* p;
-    std::int32_t i;
-    void* q;
-};
-struct IntBytes {
-    std::int32_t i;
-    unsigned char bytes[512];
-};
-struct FloatWidthText {
-    float f;
-    std::intptr_t width;
-    char text[256];
-};
-struct DoubleByte {
-    double d;
-    unsigned char flag[1];
-};
-struct ObjectsRow {  // the registry's objects table
-    std::int32_t id;
-    std::int32_t kind;
-    void* extension;
-    void* object;
-    std::int32_t line;
-    unsigned char file[512];
-};
-struct ContextsRow {  // the registry's contexts table
-    std::int32_t world;
-    std::int32_t parent;
-    std::int32_t context;
-    void* pointer;
-    std::int32_t line;
-    unsigned char file[512];
-};
-struct LayerStateRow {
-    std::int32_t layer, index, presentation, stateBlock;
-    unsigned char visibility[1];
-    void* node;
-    void* attributes[5];
-};
-struct ViewRow {
-    std::int32_t view, scene, sceneContext;
-    double location[3];
-    std::int32_t projection;
-    double angle;
-};
-
 struct LayoutCase {
     const char* name;
     std::vector<int> columns;
@@ -76,52 +18,24 @@ struct LayoutCase {
     std::size_t size;
 };
 
-TEST(RecordLayoutTest, PlacesFieldsAsTheCompilerPlacesStructMembers)
+// Fields follow one another with no padding anywhere: where a C struct of
+// the same members would align a double or a pointer, or pad its tail, the
+// record does not.
+TEST(RecordLayoutTest, PlacesEachFieldWhereTheOneBeforeItEnds)
 {
     const int I = RY_COLUMN_INT32, F = RY_COLUMN_FLOAT, D = RY_COLUMN_DOUBLE, T = RY_COLUMN_TEXT,
               B = RY_COLUMN_BYTES, P = RY_COLUMN_POINTER, W = RY_COLUMN_POINTER_WIDTH, E = RY_COLUMN_END;
+    const std::size_t p = sizeof(void*);
     const LayoutCase cases[] = {
-        {"{int, double}", {I, 0, D, 0, E, 0}, {offsetof(IntDouble, a), offsetof(IntDouble, b)}, sizeof(IntDouble)},
-        {"{char[3], double, int}",
-         {T, 3, D, 0, I, 0, E, 0},
-         {offsetof(TextDoubleInt, text), offsetof(TextDoubleInt, d), offsetof(TextDoubleInt, i)},
-         sizeof(TextDoubleInt)},
-        {"{pointer, int, pointer}",
-         {P, 0, I, 0, P, 0, E, 0},
-         {offsetof(PointerIntPointer, p), offsetof(PointerIntPointer, i), offsetof(PointerIntPointer, q)},
-         sizeof(PointerIntPointer)},
-        {"{int, bytes[512]}", {I, 0, B, 512, E, 0}, {offsetof(IntBytes, i), offsetof(IntBytes, bytes)},
-         sizeof(IntBytes)},
-        {"{float, pointer-width, text[256]}",
-         {F, 0, W, 0, T, 256, E, 0},
-         {offsetof(FloatWidthText, f), offsetof(FloatWidthText, width), offsetof(FloatWidthText, text)},
-         sizeof(FloatWidthText)},
-        {"{double, bytes[1]} (tail padding)", {D, 0, B, 1, E, 0}, {offsetof(DoubleByte, d), offsetof(DoubleByte, flag)},
-         sizeof(DoubleByte)},
-        {"objects row",
-         {I, 0, I, 0, P, 0, P, 0, I, 0, B, 512, E, 0},
-         {offsetof(ObjectsRow, id), offsetof(ObjectsRow, kind), offsetof(ObjectsRow, extension),
-          offsetof(ObjectsRow, object), offsetof(ObjectsRow, line), offsetof(ObjectsRow, file)},
-         sizeof(ObjectsRow)},
-        {"contexts row",
-         {I, 0, I, 0, I, 0, P, 0, I, 0, B, 512, E, 0},
-         {offsetof(ContextsRow, world), offsetof(ContextsRow, parent), offsetof(ContextsRow, context),
-          offsetof(ContextsRow, pointer), offsetof(ContextsRow, line), offsetof(ContextsRow, file)},
-         sizeof(ContextsRow)},
-        {"layer-state row",
-         {I, 0, I, 0, I, 0, I, 0, B, 1, P, 0, P, 0, P, 0, P, 0, P, 0, P, 0, E, 0},
-         {offsetof(LayerStateRow, layer), offsetof(LayerStateRow, index), offsetof(LayerStateRow, presentation),
-          offsetof(LayerStateRow, stateBlock), offsetof(LayerStateRow, visibility), offsetof(LayerStateRow, node),
-          offsetof(LayerStateRow, attributes[0]), offsetof(LayerStateRow, attributes[1]),
-          offsetof(LayerStateRow, attributes[2]), offsetof(LayerStateRow, attributes[3]),
-          offsetof(LayerStateRow, attributes[4])},
-         sizeof(LayerStateRow)},
-        {"view row",
-         {I, 0, I, 0, I, 0, D, 0, D, 0, D, 0, I, 0, D, 0, E, 0},
-         {offsetof(ViewRow, view), offsetof(ViewRow, scene), offsetof(ViewRow, sceneContext),
-          offsetof(ViewRow, location[0]), offsetof(ViewRow, location[1]), offsetof(ViewRow, location[2]),
-          offsetof(ViewRow, projection), offsetof(ViewRow, angle)},
-         sizeof(ViewRow)},
+        {"{int, double}", {I, 0, D, 0, E, 0}, {0, 4}, 12},
+        {"{char[3], double, int}", {T, 3, D, 0, I, 0, E, 0}, {0, 3, 11}, 15},
+        {"{pointer, int, pointer}", {P, 0, I, 0, P, 0, E, 0}, {0, p, p + 4}, 2 * p + 4},
+        {"{int, bytes[512]}", {I, 0, B, 512, E, 0}, {0, 4}, 516},
+        {"{float, pointer-width, text[256]}", {F, 0, W, 0, T, 256, E, 0}, {0, 4, 4 + p}, 260 + p},
+        {"{double, bytes[1]}", {D, 0, B, 1, E, 0}, {0, 8}, 9},
+        {"three ints then a pointer", {I, 0, I, 0, I, 0, P, 0, I, 0, B, 512, E, 0},
+         {0, 4, 8, 12, 12 + p, 16 + p}, 528 + p},
+        {"sizes given to fixed columns are ignored", {I, 99, D, -1, E, 0}, {0, 4}, 12},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +88,15 @@ TEST(RecordLayoutTest, RefusesMalformedColumnLists)
 
 class TableLayoutTest : public HostTest {};
 
-TEST_F(TableLayoutTest, TheStoreCopiesRowsAsTheCallersStructs)
+#pragma pack(push, 1)
+struct TextDoubleInt {
+    char text[3];
+    double d;
+    std::int32_t i;
+};
+#pragma pack(pop)
+
+TEST_F(TableLayoutTest, TheStoreCopiesRowsAsPackedStructs)
 {
     const int columns[] = {RY_COLUMN_TEXT, 3, RY_COLUMN_DOUBLE, 0, RY_COLUMN_INT32, 0, RY_COLUMN_END, 0};
     const int descriptor[] = {200, 200};

@@ -8,8 +8,9 @@
 #include <cstring>
 #include <vector>
 
-// A record with a field of most column types, as the library would declare
-// one for its rows.
+// A record with a field of most column types, declared as the library
+// declares its rows: packed, one field per column without gaps.
+#pragma pack(push, 1)
 struct Item {
     std::int32_t group;
     std::int32_t id;
@@ -17,6 +18,7 @@ struct Item {
     char name[12];
     void* owner;
 };
+#pragma pack(pop)
 
 inline const int kItemColumns[] = {
     RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_DOUBLE, 0, RY_COLUMN_TEXT, 12, RY_COLUMN_POINTER, 0,

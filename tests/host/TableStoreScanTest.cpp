@@ -228,12 +228,14 @@ TEST_F(RangeScanTest, ThreeColumnKeysOfMixedTypes)
     // (weight double, name text, owner pointer)
     const int columns[] = {RY_COLUMN_DOUBLE, 0, RY_COLUMN_TEXT, 8, RY_COLUMN_POINTER, 0, RY_COLUMN_INT32, 0,
                            RY_COLUMN_END, 0};
+#pragma pack(push, 1)
     struct Row {
         double weight;
         char name[8];
         void* owner;
         std::int32_t tag;
     };
+#pragma pack(pop)
     const int keys[] = {0, 1, 2, RY_KEY_END};
     RyTableHandle mixed = store->createTable(kTableDescriptor, columns, "t.cpp", 1);
     RyTableHandle index = store->createIndex(mixed, kUnique, keys, "t.cpp", 2);

@@ -4,6 +4,7 @@ qvet_add_test(layer_tests
   SOURCES
     layers/LayerFixture.cpp
     layers/PointLayerTest.cpp
+    layers/LayerDatasetTableRecordsTest.cpp
     layers/LayerPick.cpp
     layers/PipeLayerTest.cpp
     picking/PickRecorder.cpp

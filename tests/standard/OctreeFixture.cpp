@@ -59,13 +59,9 @@ int RecordingTableStore::destroyIndex(RyTableHandle index)
 
 std::map<RyOctreeItem, const void*> RecordingTableStore::rows(RyTableHandle table)
 {
-    struct Row {
-        const void* item;
-        const void* container;
-    };
     std::map<RyOctreeItem, const void*> found;
     RyTableHandle cursor = m_host->openCursor(table, __FILE__, __LINE__);
-    Row row;
+    CRyOctreeStatic::ItemRow row;
     while (cursor != 0 && m_host->next(cursor, &row) == RY_CURSOR_ROW) {
         found[reinterpret_cast<RyOctreeItem>(row.item)] = row.container;
     }

@@ -33,7 +33,7 @@ qvet_add_test(std3d_records_tests
   LIBS qvet_interfaces)
 
 qvet_add_test(presentation_store_tests
-  SOURCES presentation/PresentationStoreTest.cpp
+  SOURCES presentation/PresentationStoreTest.cpp presentation/PresentationRecordsTest.cpp
   LIBS qvet_standard_presentation qvet_test_support)
 
 # Alone in its executable: it reads the process-wide id counters from their start.
@@ -46,7 +46,7 @@ qvet_add_test(resource_texture_tests
   LIBS qvet_standard_resources qvet_test_support)
 
 qvet_add_test(resource_manager_tests
-  SOURCES resources/ResourceManagerTest.cpp
+  SOURCES resources/ResourceManagerTest.cpp resources/ResourceManagerRecordsTest.cpp
   LIBS qvet_standard_resources qvet_test_support)
 
 qvet_add_test(presentation_renderer_tests

@@ -7,6 +7,7 @@ qvet_add_test(structural_layer_tests
     ${CMAKE_CURRENT_LIST_DIR}/KorvelLayerFailureTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KorvelFactoryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KorvelPickTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KorvelRecordsTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/standard/picking/PickRecorder.cpp
   LIBS qvet_internal qvet_test_support)
 target_include_directories(structural_layer_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -107,7 +107,9 @@ TEST_F(KorvelObjectTest, InvalidLineTypeLeavesObjectRawWithItsRecords)
 
     EXPECT_EQ(std::vector<std::string>{"Error while compiling, invalid line type\n"}, host.printed());
     ASSERT_EQ(1u, host.errors().size());
-    EXPECT_EQ("structural/CRyDatasetKorvelObject.cpp", host.errors()[0].file);
+    // The build may hand the compiler the source by a relative path.
+    EXPECT_NE(std::string(host.errors()[0].file).find("structural/CRyDatasetKorvelObject.cpp"), std::string::npos)
+        << host.errors()[0].file;
     EXPECT_EQ(CRyDatasetKorvelObject::STATE_RAW, object->state());
     EXPECT_EQ(nullptr, object->block());
     EXPECT_EQ(12, object->triangleRecordCount());
