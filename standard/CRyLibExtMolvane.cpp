@@ -14,6 +14,7 @@
 #include "core/CRyWorld.h"
 #include "standard/index/CRyIndexContextOctree.h"
 #include "standard/index/CRyIndexOctree.h"
+#include "standard/layers/CRyLayerObjectLibrary.h"
 #include "standard/layers/CRyLayerPipe.h"
 #include "standard/layers/CRyLayerPoint.h"
 #include "standard/picking/CRyRenderingDeviceContextPicker.h"
@@ -76,7 +77,9 @@ BRyLayer* CRyLibraryExtMolvane::createLayer(int type, int id, int worldId)
     case 6:
         return ryPlacementNew<CRyLayerPipe>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
                                             molvaneRuntime(), id, worldId);
-    case 2: // CRyLayerObjectLibrary: null until it is built
+    case 2:
+        return ryPlacementNew<CRyLayerObjectLibrary>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__,
+                                                     __LINE__, molvaneRuntime(), id, worldId);
     case 3: // CRyLayerSymbolLibrary: null until it is built
     default:
         return nullptr;

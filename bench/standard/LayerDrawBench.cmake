@@ -2,4 +2,4 @@
 # precomputed geometry.
 qvet_add_bench(layer_draw_bench
   SOURCES LayerDrawBench.cpp
-  LIBS qvet_internal)
+  LIBS qvet_internal qvet_host)

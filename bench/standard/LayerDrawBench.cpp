@@ -5,10 +5,13 @@
 
 #include "CRyVector3f.h"
 #include "IRyRenderingInterfaceStd3d.h"
+#include "host/ReferenceHost.h"
+#include "standard/layers/CRyObjectTemplate.h"
 #include "standard/layers/PipeDataset.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -248,5 +251,141 @@ void BM_PipeDrawVsBaseline(benchmark::State& state)
     state.counters["ratio"] = drawn / baseline;
 }
 BENCHMARK(BM_PipeDrawVsBaseline)->Unit(benchmark::kMillisecond);
+
+// Library objects
+
+const int INSTANCES = 10000;
+const int GRID = 10; // 10 x 10 quads of a height field: 200 triangles, 121 vertices
+
+float height(int i, int j)
+{
+    return 0.1f * static_cast<float>((i * 7 + j * 3) % 5);
+}
+
+std::vector<std::array<float, 9>> gridTriangles()
+{
+    std::vector<std::array<float, 9>> triangles;
+    for (int i = 0; i < GRID; ++i) {
+        for (int j = 0; j < GRID; ++j) {
+            const float x0 = static_cast<float>(i);
+            const float y0 = static_cast<float>(j);
+            const std::array<float, 3> a{x0, y0, height(i, j)};
+            const std::array<float, 3> b{x0 + 1, y0, height(i + 1, j)};
+            const std::array<float, 3> c{x0 + 1, y0 + 1, height(i + 1, j + 1)};
+            const std::array<float, 3> d{x0, y0 + 1, height(i, j + 1)};
+            triangles.push_back({a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]});
+            triangles.push_back({a[0], a[1], a[2], c[0], c[1], c[2], d[0], d[1], d[2]});
+        }
+    }
+    return triangles;
+}
+
+struct Instance {
+    float axis[3];
+    float angle;
+    float scale[3];
+};
+
+std::vector<Instance> instances()
+{
+    std::mt19937 random(25);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> factor(0.5f, 2.0f);
+    std::vector<Instance> result(INSTANCES);
+    for (Instance& p : result) {
+        p = {{unit(random), unit(random), unit(random)}, 180.0f * unit(random), {factor(random), factor(random),
+                                                                                 factor(random)}};
+    }
+    return result;
+}
+
+// The template's compiled vertices rotated and scaled per instance into one
+// buffer, with the rotation built once per instance: what any drawing of
+// the instances must do at the least.
+void rotateAndScale(const CRyObjectTemplate& shape, const std::vector<Instance>& placed, NullStd3d& drawing)
+{
+    std::vector<CRyVector3f> out(static_cast<std::size_t>(shape.vertexCount()));
+    for (const Instance& p : placed) {
+        CRyVector3f axis(p.axis[0], p.axis[1], p.axis[2]);
+        axis.normalize();
+        const CRyVector3f::Rotation rotation = CRyVector3f::Rotation::aroundAxis(axis, p.angle / 360.0f * 6.2831855f);
+        for (int i = 0; i < shape.vertexCount(); ++i) {
+            CRyVector3f v(shape.vertex(i)[0], shape.vertex(i)[1], shape.vertex(i)[2]);
+            rotation.apply(v);
+            out[i].set(v.x * p.scale[0], v.y * p.scale[1], v.z * p.scale[2]);
+        }
+        drawing.sum += out.back().z;
+    }
+}
+
+void drawInstances(CRyObjectTemplate& shape, const std::vector<Instance>& placed, NullStd3d& drawing)
+{
+    for (const Instance& p : placed) {
+        shape.draw(&drawing, p.scale, p.axis, p.angle);
+    }
+}
+
+// A compiled 200-triangle template on a reference host.
+struct TemplateSession {
+    qvethost::ReferenceHost host;
+    CRyObjectTemplate shape{host.services(), 0};
+
+    TemplateSession()
+    {
+        const std::vector<std::array<float, 9>> triangles = gridTriangles();
+        shape.addTriangles(static_cast<int>(triangles.size()), reinterpret_cast<const float(*)[9]>(triangles.data()));
+        shape.compile();
+    }
+};
+
+void BM_ObjectInstancesDraw(benchmark::State& state)
+{
+    TemplateSession session;
+    const std::vector<Instance> placed = instances();
+    NullStd3d drawing;
+    for (auto _ : state) {
+        drawInstances(session.shape, placed, drawing);
+    }
+    benchmark::DoNotOptimize(drawing.sum);
+    state.SetItemsProcessed(state.iterations() * INSTANCES);
+    state.counters["vertices"] = session.shape.vertexCount();
+    state.counters["triangles"] = session.shape.triangles().count();
+}
+BENCHMARK(BM_ObjectInstancesDraw)->Unit(benchmark::kMillisecond);
+
+void BM_ObjectBaselineRotateAndScale(benchmark::State& state)
+{
+    TemplateSession session;
+    const std::vector<Instance> placed = instances();
+    NullStd3d drawing;
+    for (auto _ : state) {
+        rotateAndScale(session.shape, placed, drawing);
+    }
+    benchmark::DoNotOptimize(drawing.sum);
+    state.SetItemsProcessed(state.iterations() * INSTANCES);
+}
+BENCHMARK(BM_ObjectBaselineRotateAndScale)->Unit(benchmark::kMillisecond);
+
+// Target: ratio <= 2.
+void BM_ObjectInstancesVsBaseline(benchmark::State& state)
+{
+    TemplateSession session;
+    const std::vector<Instance> placed = instances();
+    NullStd3d drawing;
+    double drawn = 0.0;
+    double baseline = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        drawInstances(session.shape, placed, drawing);
+        const auto t1 = std::chrono::steady_clock::now();
+        rotateAndScale(session.shape, placed, drawing);
+        const auto t2 = std::chrono::steady_clock::now();
+        drawn += seconds(t1 - t0);
+        baseline += seconds(t2 - t1);
+    }
+    benchmark::DoNotOptimize(drawing.sum);
+    state.counters["ratio"] = drawn / baseline;
+}
+BENCHMARK(BM_ObjectInstancesVsBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace

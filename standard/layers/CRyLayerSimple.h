@@ -9,7 +9,7 @@ class BRyRuntime;
 class BRyWorld;
 class IRyIndexInterfaceOctree;
 
-// What the point and pipe layers share: one (octree index, presentation
+// What the standard layers share: one (octree index, presentation
 // renderer) pair that comes into being on the first request for the typed
 // interface, the lookups through the world on every use, and the
 // invalidation notices of item changes.

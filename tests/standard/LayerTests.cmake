@@ -7,5 +7,6 @@ qvet_add_test(layer_tests
     layers/LayerDatasetTableRecordsTest.cpp
     layers/LayerPick.cpp
     layers/PipeLayerTest.cpp
+    layers/ObjectTemplateTest.cpp
     picking/PickRecorder.cpp
   LIBS qvet_internal qvet_test_support)

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "IRyTableStore.h"
+
+#include <cstdint>
+
+// The host tables of a library layer (objects or symbols made from shared
+// templates): a template table of (template id, template) rows with a
+// unique index on the id, and an item table of (item id, template id,
+// indexed flag, dataset) rows with a unique index on the item id and an
+// index on the template id that tells whether a template is in use. The
+// tables only keep pointers; the layer owns templates and datasets.
+class CRyLayerLibraryTablesBase {
+public:
+    // One field per column, without gaps: the host places fields by the
+    // column lists alone.
+#pragma pack(push, 1)
+    struct TemplateRow {
+        std::int32_t templateId;
+        void* entry;
+    };
+    struct ItemRow {
+        std::int32_t itemId;
+        std::int32_t templateId;
+        std::int32_t indexed;
+        void* dataset;
+    };
+#pragma pack(pop)
+    static const int TEMPLATE_COLUMNS[];
+    static const int ITEM_COLUMNS[];
+
+    CRyLayerLibraryTablesBase(const CRyLayerLibraryTablesBase&) = delete;
+    CRyLayerLibraryTablesBase& operator=(const CRyLayerLibraryTablesBase&) = delete;
+
+    // False when the host refused a table or an index.
+    bool isValid() const;
+
+    // False when the id is taken or the host refused the row.
+    bool insertTemplate(std::int32_t templateId, void* entry);
+    // Null when there is no such template.
+    void* findTemplate(std::int32_t templateId) const;
+    bool removeTemplate(std::int32_t templateId);
+
+    bool insertItem(const ItemRow& row);
+    // False when there is no such item.
+    bool findItem(std::int32_t itemId, ItemRow& row) const;
+    bool updateItem(const ItemRow& row);
+    bool removeItem(std::int32_t itemId);
+    // True when some item is made from the template, or when the host
+    // cannot tell (a template that may be in use is never freed).
+    bool templateInUse(std::int32_t templateId) const;
+
+    // Takes every row out, handing each to release as its row goes; the
+    // layer's destructor frees its items and templates with it. Rows whose
+    // removal the host refuses are handed over all the same: the layer goes.
+    template <class Release>
+    void drainItems(Release release)
+    {
+        drain<ItemRow>(m_items, release);
+    }
+    template <class Release>
+    void drainTemplates(Release release)
+    {
+        drain<TemplateRow>(m_templates, release);
+    }
+
+protected:
+    // Table descriptions as the host store takes them.
+    CRyLayerLibraryTablesBase(IRyTableStore* tables, const int* templateTable, const int* itemTable,
+                              const char* file, int line);
+    ~CRyLayerLibraryTablesBase();
+
+private:
+    template <class Row, class Release>
+    void drain(RyTableHandle table, Release release)
+    {
+        if (table == 0) {
+            return;
+        }
+        const RyTableHandle cursor = m_tables->openCursor(table, __FILE__, __LINE__);
+        if (cursor == 0) {
+            return;
+        }
+        Row row{};
+        while (m_tables->next(cursor, &row) == RY_CURSOR_ROW) {
+            m_tables->removeCurrent(cursor);
+            release(row);
+        }
+        m_tables->closeCursor(cursor);
+    }
+
+    IRyTableStore* m_tables;
+    RyTableHandle m_templates;
+    RyTableHandle m_templatesById;
+    RyTableHandle m_items;
+    RyTableHandle m_itemsById;
+    RyTableHandle m_itemsByTemplate;
+};
+
+// The same tables with the layer's own template type.
+template <class Template>
+class CRyLayerLibraryTables : public CRyLayerLibraryTablesBase {
+public:
+    CRyLayerLibraryTables(IRyTableStore* tables, const int* templateTable, const int* itemTable, const char* file,
+                          int line)
+        : CRyLayerLibraryTablesBase(tables, templateTable, itemTable, file, line)
+    {
+    }
+
+    bool insertTemplate(std::int32_t templateId, Template* entry)
+    {
+        return CRyLayerLibraryTablesBase::insertTemplate(templateId, entry);
+    }
+    Template* findTemplate(std::int32_t templateId) const
+    {
+        return static_cast<Template*>(CRyLayerLibraryTablesBase::findTemplate(templateId));
+    }
+};
