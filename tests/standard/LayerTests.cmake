@@ -8,5 +8,6 @@ qvet_add_test(layer_tests
     layers/LayerPick.cpp
     layers/PipeLayerTest.cpp
     layers/ObjectTemplateTest.cpp
+    layers/ObjectLibraryLayerTest.cpp
     picking/PickRecorder.cpp
   LIBS qvet_internal qvet_test_support)

@@ -101,3 +101,12 @@ std::vector<IndexedItem> LayerTest::indexedItems(int indexId)
     world->deleteIndexContext(indexId, contextId);
     return items;
 }
+
+std::size_t LayerTest::blocksOutsideTheIndex() const
+{
+    std::size_t count = 0;
+    for (const auto& block : host.liveBlocks()) {
+        count += block.file.find("standard/index/") == std::string::npos ? 1 : 0;
+    }
+    return count;
+}

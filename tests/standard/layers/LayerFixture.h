@@ -61,6 +61,9 @@ protected:
     // Every item of the index, walked through a fresh index context that is
     // deleted again.
     std::vector<IndexedItem> indexedItems(int indexId);
+    // Live host blocks but those of the octree indexes, which keep what they
+    // grew for an insert that failed later (freed with the index).
+    std::size_t blocksOutsideTheIndex() const;
 
     BRyLibrary* library = nullptr;
     CRyWorld* world = nullptr;

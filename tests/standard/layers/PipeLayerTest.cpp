@@ -102,17 +102,6 @@ protected:
         return count;
     }
 
-    // The octree keeps what it grew for an insert that failed later; that
-    // is its own, freed with it.
-    std::size_t blocksOutsideTheIndex() const
-    {
-        std::size_t count = 0;
-        for (const auto& block : host.liveBlocks()) {
-            count += block.file.find("standard/index/") == std::string::npos ? 1 : 0;
-        }
-        return count;
-    }
-
     int layerId = 0;
     int indexId = 0;
     int rendererId = 0;
