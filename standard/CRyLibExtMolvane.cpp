@@ -17,6 +17,7 @@
 #include "standard/layers/CRyLayerObjectLibrary.h"
 #include "standard/layers/CRyLayerPipe.h"
 #include "standard/layers/CRyLayerPoint.h"
+#include "standard/layers/CRyLayerSymbolLibrary.h"
 #include "standard/picking/CRyRenderingDeviceContextPicker.h"
 #include "standard/picking/CRyRenderingDevicePicker.h"
 #include "standard/presentation/CRyRendererContextPresentation.h"
@@ -80,7 +81,9 @@ BRyLayer* CRyLibraryExtMolvane::createLayer(int type, int id, int worldId)
     case 2:
         return ryPlacementNew<CRyLayerObjectLibrary>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__,
                                                      __LINE__, molvaneRuntime(), id, worldId);
-    case 3: // CRyLayerSymbolLibrary: null until it is built
+    case 3:
+        return ryPlacementNew<CRyLayerSymbolLibrary>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__,
+                                                     __LINE__, molvaneRuntime(), id, worldId);
     default:
         return nullptr;
     }

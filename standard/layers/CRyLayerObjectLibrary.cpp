@@ -44,7 +44,7 @@ std::intptr_t asItem(BRyDataset* dataset)
 } // namespace
 
 CRyLayerObjectLibrary::CRyLayerObjectLibrary(BRyRuntime* runtime, int id, int worldId)
-    : CRyLayerSimple(runtime, TYPE_OBJECT_LIBRARY, id, worldId),
+    : CRyLayerSimple(runtime, TYPE_OBJECT_LIBRARY, id, worldId, NO_POSITION_UNTIL_MADE),
       m_interface(nullptr),
       m_nextTemplateId(1),
       m_tables(runtime != nullptr ? runtime->tables() : nullptr, TEMPLATE_TABLE, OBJECT_TABLE, __FILE__, __LINE__)
@@ -76,30 +76,6 @@ CRyLayerObjectLibrary::~CRyLayerObjectLibrary()
 bool CRyLayerObjectLibrary::isValid() const
 {
     return BRyLayer::isValid() && m_tables.isValid();
-}
-
-int CRyLayerObjectLibrary::getIndexCount(int* count)
-{
-    if (count == nullptr) {
-        return 1;
-    }
-    const bool exists = indexId() != 0 && rendererId() != 0;
-    *count = exists ? 1 : 0;
-    return exists ? 0 : 1;
-}
-
-int CRyLayerObjectLibrary::getIndex(int position, int* indexId, int* rendererId)
-{
-    const int result = CRyLayerSimple::getIndex(position, indexId, rendererId);
-    if (result != 0) {
-        if (indexId != nullptr) {
-            *indexId = 0;
-        }
-        if (rendererId != nullptr) {
-            *rendererId = 0;
-        }
-    }
-    return result;
 }
 
 IRyLayerInterface* CRyLayerObjectLibrary::getInterface(int interfaceType)

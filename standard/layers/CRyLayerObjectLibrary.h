@@ -83,9 +83,6 @@ public:
     // False when the host refused the head or a table.
     bool isValid() const;
 
-    // No position at all until the pair exists.
-    int getIndexCount(int* count) override;
-    int getIndex(int position, int* indexId, int* rendererId) override;
     // Makes the index and renderer first, then the interface object on its
     // first request (null when either fails); any type other than 2 is
     // reported and answers null.

@@ -7,9 +7,10 @@
 #include "IRyRendererInterfacePresentation.h"
 #include "core/CRyWorld.h"
 
-CRyLayerSimple::CRyLayerSimple(BRyRuntime* runtime, int type, int id, int worldId)
+CRyLayerSimple::CRyLayerSimple(BRyRuntime* runtime, int type, int id, int worldId, PairForm form)
     : BRyLayer(runtime != nullptr ? runtime->crt() : nullptr, type, id, worldId),
       m_runtime(runtime),
+      m_form(form),
       m_created(false),
       m_indexId(0),
       m_rendererId(0)
@@ -48,6 +49,11 @@ int CRyLayerSimple::getIndexCount(int* count)
     if (count == nullptr) {
         return 1;
     }
+    const bool exists = m_indexId != 0 && m_rendererId != 0;
+    if (m_form == NO_POSITION_UNTIL_MADE && !exists) {
+        *count = 0;
+        return 1;
+    }
     *count = 1;
     return 0;
 }
@@ -55,6 +61,14 @@ int CRyLayerSimple::getIndexCount(int* count)
 int CRyLayerSimple::getIndex(int position, int* indexId, int* rendererId)
 {
     if (position != 0 || m_indexId == 0 || m_rendererId == 0) {
+        if (m_form == NO_POSITION_UNTIL_MADE) {
+            if (indexId != nullptr) {
+                *indexId = 0;
+            }
+            if (rendererId != nullptr) {
+                *rendererId = 0;
+            }
+        }
         return 1;
     }
     if (indexId != nullptr) {

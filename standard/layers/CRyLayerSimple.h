@@ -21,6 +21,12 @@ public:
     // Index and renderer subtypes the pair is made of.
     enum { OCTREE_INDEX = 1, PRESENTATION_RENDERER = 3 };
 
+    // How the layer answers for its one position while the pair is
+    // missing: the point and pipe layers always count one position (whose
+    // getIndex answers 1, leaving the outputs), the library layers count
+    // none (and getIndex answers 1 with both outputs 0).
+    enum PairForm { ONE_POSITION_ALWAYS, NO_POSITION_UNTIL_MADE };
+
     // One position, whose pair exists once both ids are non-zero.
     int getIndexCount(int* count) override;
     int getIndex(int position, int* indexId, int* rendererId) override;
@@ -31,7 +37,7 @@ public:
     int rendererId() const { return m_rendererId; }
 
 protected:
-    CRyLayerSimple(BRyRuntime* runtime, int type, int id, int worldId);
+    CRyLayerSimple(BRyRuntime* runtime, int type, int id, int worldId, PairForm form = ONE_POSITION_ALWAYS);
     // Deletes the renderer, then the index, through the world. A subclass
     // frees its items first, in its own destructor.
     ~CRyLayerSimple() override;
@@ -73,6 +79,7 @@ private:
     void deletePair(BRyWorld* world);
 
     BRyRuntime* m_runtime;
+    PairForm m_form;
     bool m_created;
     std::int32_t m_indexId;
     std::int32_t m_rendererId;

@@ -9,5 +9,6 @@ qvet_add_test(layer_tests
     layers/PipeLayerTest.cpp
     layers/ObjectTemplateTest.cpp
     layers/ObjectLibraryLayerTest.cpp
+    layers/SymbolLibraryLayerTest.cpp
     picking/PickRecorder.cpp
   LIBS qvet_internal qvet_test_support)

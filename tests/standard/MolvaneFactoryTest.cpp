@@ -171,6 +171,8 @@ TEST_F(MolvaneFactoryTest, BuiltSubtypesAreMadeWithTheirIdsAndDeletedThroughTheT
           [&](BRyExtensionObject* o) { return ext->deleteLayer(static_cast<BRyLayer*>(o)); }, RY_KIND_LAYER },
         { "object-library layer", [&] { return ext->createLayer(2, 901, w); },
           [&](BRyExtensionObject* o) { return ext->deleteLayer(static_cast<BRyLayer*>(o)); }, RY_KIND_LAYER },
+        { "symbol-library layer", [&] { return ext->createLayer(3, 901, w); },
+          [&](BRyExtensionObject* o) { return ext->deleteLayer(static_cast<BRyLayer*>(o)); }, RY_KIND_LAYER },
         { "pipe layer", [&] { return ext->createLayer(6, 901, w); },
           [&](BRyExtensionObject* o) { return ext->deleteLayer(static_cast<BRyLayer*>(o)); }, RY_KIND_LAYER },
     };

@@ -3,6 +3,7 @@
 #include "BRyIndexContext.h"
 #include "BRyLayer.h"
 #include "IRyIndexContextInterfaceOctree.h"
+#include "IRyNotifyReasonInvalidateArea.h"
 #include "IRyNotifyReasonInvalidateLayer.h"
 #include "IRyNotifyReasonInvalidateVolume.h"
 #include "core/CRyWorld.h"
@@ -20,6 +21,10 @@ int NoticeRecorder::onNotify(int objectId, int contextId, const BRyNotifyReason*
         const IRyNotifyReasonInvalidateVolume* volume = IRyNotifyReasonInvalidateVolume::cast(m_crt, reason);
         volume->get(&notice.layerId, notice.minimum.data(), notice.maximum.data());
         notice.text = volume->text();
+    } else if (notice.type == RY_NOTIFY_INVALIDATE_AREA) {
+        const IRyNotifyReasonInvalidateArea* area = IRyNotifyReasonInvalidateArea::cast(m_crt, reason);
+        area->get(&notice.layerId, notice.minimum.data(), notice.low.data(), notice.high.data());
+        notice.text = area->text();
     } else if (notice.type == RY_NOTIFY_INVALIDATE_LAYER) {
         const IRyNotifyReasonInvalidateLayer* layer = IRyNotifyReasonInvalidateLayer::cast(m_crt, reason);
         layer->get(&notice.layerId);

@@ -21,11 +21,15 @@ struct HeardNotice {
     int contextId = 0;
     int layerId = 0;
     std::string text;
+    // Volume notices: the box; area notices: the point in minimum and the
+    // pixel margins around it.
     std::array<double, 3> minimum{};
     std::array<double, 3> maximum{};
+    std::array<float, 2> low{};
+    std::array<float, 2> high{};
 };
 
-// Keeps the volume and layer notices it hears; the notice itself lives only
+// Keeps the volume, area and layer notices it hears; the notice itself lives only
 // for the call.
 class NoticeRecorder : public BRyContextObserver {
 public:
@@ -41,8 +45,12 @@ private:
 // One item as a walk of the layer's octree yields it.
 struct IndexedItem {
     BRyDataset* dataset = nullptr;
+    // Volume notices: the box; area notices: the point in minimum and the
+    // pixel margins around it.
     std::array<double, 3> minimum{};
     std::array<double, 3> maximum{};
+    std::array<float, 2> low{};
+    std::array<float, 2> high{};
 };
 
 // The library on a fresh reference host with one world and one scene that
