@@ -318,6 +318,28 @@ void rotateAndScale(const CRyObjectTemplate& shape, const std::vector<Instance>&
     }
 }
 
+// The same over every triangle's three corners, as a loop over the
+// template's triangles without shared vertices would turn them.
+void rotateAndScaleCorners(const CRyObjectTemplate& shape, const std::vector<Instance>& placed, NullStd3d& drawing)
+{
+    const auto& triangles = shape.triangles();
+    std::vector<CRyVector3f> out(static_cast<std::size_t>(3 * triangles.count()));
+    for (const Instance& p : placed) {
+        CRyVector3f axis(p.axis[0], p.axis[1], p.axis[2]);
+        axis.normalize();
+        const CRyVector3f::Rotation rotation = CRyVector3f::Rotation::aroundAxis(axis, p.angle / 360.0f * 6.2831855f);
+        for (int t = 0; t < triangles.count(); ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const float* q = shape.vertex(triangles[t].vertex[k]);
+                CRyVector3f v(q[0], q[1], q[2]);
+                rotation.apply(v);
+                out[3 * t + k].set(v.x * p.scale[0], v.y * p.scale[1], v.z * p.scale[2]);
+            }
+        }
+        drawing.sum += out.back().z;
+    }
+}
+
 void drawInstances(CRyObjectTemplate& shape, const std::vector<Instance>& placed, NullStd3d& drawing)
 {
     for (const Instance& p : placed) {
@@ -374,17 +396,23 @@ void BM_ObjectInstancesVsBaseline(benchmark::State& state)
     NullStd3d drawing;
     double drawn = 0.0;
     double baseline = 0.0;
+    double cornersBaseline = 0.0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         drawInstances(session.shape, placed, drawing);
         const auto t1 = std::chrono::steady_clock::now();
         rotateAndScale(session.shape, placed, drawing);
         const auto t2 = std::chrono::steady_clock::now();
+        rotateAndScaleCorners(session.shape, placed, drawing);
+        const auto t3 = std::chrono::steady_clock::now();
         drawn += seconds(t1 - t0);
         baseline += seconds(t2 - t1);
+        cornersBaseline += seconds(t3 - t2);
     }
     benchmark::DoNotOptimize(drawing.sum);
+    // Against the shared vertices, and against every triangle's corners.
     state.counters["ratio"] = drawn / baseline;
+    state.counters["ratio_corners"] = drawn / cornersBaseline;
 }
 BENCHMARK(BM_ObjectInstancesVsBaseline)->Unit(benchmark::kMillisecond);
 
