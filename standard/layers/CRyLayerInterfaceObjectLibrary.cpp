@@ -17,7 +17,7 @@ int CRyLayerInterfaceObjectLibrary::deleteObjectTemplate(int templateId)
     if (m_owner->findTemplate(templateId) == nullptr) {
         m_owner->reportFailure(__FILE__, __LINE__);
     }
-    return m_owner->deleteObjectTemplate(templateId);
+    return m_owner->deleteTemplate(templateId);
 }
 
 int CRyLayerInterfaceObjectLibrary::createPresentation(int* presentationId, const char* file, int line)
@@ -34,12 +34,12 @@ int CRyLayerInterfaceObjectLibrary::deletePresentation(int presentationId)
 
 int CRyLayerInterfaceObjectLibrary::setObjectTemplateMaterial(int templateId, int materialId)
 {
-    return m_owner->setObjectTemplateMaterial(templateId, materialId);
+    return m_owner->setTemplateMaterial(templateId, materialId);
 }
 
 int CRyLayerInterfaceObjectLibrary::getObjectTemplateMaterial(int templateId, int* materialId)
 {
-    return m_owner->getObjectTemplateMaterial(templateId, materialId);
+    return m_owner->getTemplateMaterial(templateId, materialId);
 }
 
 int CRyLayerInterfaceObjectLibrary::addTriangles(int templateId, int count, const float corners[][9])
@@ -64,12 +64,12 @@ int CRyLayerInterfaceObjectLibrary::createObject(int* objectId, int templateId)
 
 int CRyLayerInterfaceObjectLibrary::deleteObject(int objectId)
 {
-    return m_owner->deleteObject(objectId);
+    return m_owner->deleteItem(objectId);
 }
 
 int CRyLayerInterfaceObjectLibrary::getObjectTemplate(int objectId, int* templateId)
 {
-    return m_owner->getObjectTemplate(objectId, templateId);
+    return m_owner->getItemTemplate(objectId, templateId);
 }
 
 int CRyLayerInterfaceObjectLibrary::createMaterial(int* materialId, int unused1, int unused2)

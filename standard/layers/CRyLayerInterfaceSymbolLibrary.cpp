@@ -15,17 +15,17 @@ int CRyLayerInterfaceSymbolLibrary::createSymbolTemplate(int* templateId)
 
 int CRyLayerInterfaceSymbolLibrary::deleteSymbolTemplate(int templateId)
 {
-    return m_owner->deleteSymbolTemplate(templateId);
+    return m_owner->deleteTemplate(templateId);
 }
 
 int CRyLayerInterfaceSymbolLibrary::setSymbolTemplateMaterial(int templateId, int materialId)
 {
-    return m_owner->setSymbolTemplateMaterial(templateId, materialId);
+    return m_owner->setTemplateMaterial(templateId, materialId);
 }
 
 int CRyLayerInterfaceSymbolLibrary::getSymbolTemplateMaterial(int templateId, int* materialId)
 {
-    return m_owner->getSymbolTemplateMaterial(templateId, materialId);
+    return m_owner->getTemplateMaterial(templateId, materialId);
 }
 
 int CRyLayerInterfaceSymbolLibrary::addTriangles(int templateId, int count, const double corners[][6])
@@ -50,12 +50,12 @@ int CRyLayerInterfaceSymbolLibrary::createSymbol(int* symbolId, int templateId)
 
 int CRyLayerInterfaceSymbolLibrary::deleteSymbol(int symbolId)
 {
-    return m_owner->deleteSymbol(symbolId);
+    return m_owner->deleteItem(symbolId);
 }
 
 int CRyLayerInterfaceSymbolLibrary::getSymbolTemplate(int symbolId, int* templateId)
 {
-    return m_owner->getSymbolTemplate(symbolId, templateId);
+    return m_owner->getItemTemplate(symbolId, templateId);
 }
 
 int CRyLayerInterfaceSymbolLibrary::createMaterial(int* materialId, int unused1, int unused2)

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "IRyLayerInterfaceObjectLibrary.h"
-#include "standard/layers/CRyLayerLibraryTables.h"
-#include "standard/layers/CRyLayerSimple.h"
+#include "standard/layers/CRyLayerLibrary.h"
 #include "standard/layers/CRyObjectTemplate.h"
 #include "standard/layers/ObjectDataset.h"
 
@@ -70,7 +69,7 @@ private:
 // renderer. Creating an object, each placement change (old box, then new
 // box), a state change and deleting a placed object tell the windows that
 // show the layer.
-class CRyLayerObjectLibrary : public CRyLayerSimple {
+class CRyLayerObjectLibrary : public CRyLayerLibrary<CRyObjectTemplate, ObjectDataset> {
 public:
     CRyLayerObjectLibrary(BRyRuntime* runtime, int id, int worldId);
     // Deletes every object (placed ones tell the windows), then every
@@ -89,16 +88,9 @@ public:
     IRyLayerInterface* getInterface(int interfaceType) override;
 
     // The operations of IRyLayerInterfaceObjectLibrary that are more than
-    // forwards to the renderer.
+    // forwards to the renderer or to the shared library operations.
     int createObjectTemplate(int* templateId);
-    int deleteObjectTemplate(int templateId);
-    int setObjectTemplateMaterial(int templateId, int materialId);
-    int getObjectTemplateMaterial(int templateId, int* materialId);
-    template <int N>
-    int addGeometry(int templateId, int count, const float records[][N]);
     int createObject(int* objectId, int templateId);
-    int deleteObject(int objectId);
-    int getObjectTemplate(int objectId, int* templateId);
     int setState(int stateBlockId, int objectId, int state);
     int getState(int stateBlockId, int objectId, int* state);
     int setLocation(int objectId, const double location[3]);
@@ -110,31 +102,21 @@ public:
     // An error report naming file and line.
     void reportFailure(const char* file, int line) const { reportError(file, line); }
 
-    // The template with that id, or null without a report.
-    CRyObjectTemplate* findTemplate(int templateId) const { return m_tables.findTemplate(templateId); }
-    // The object with that id, or null without a report.
-    ObjectDataset* findObject(int objectId) const;
+protected:
+    // "deleteObject" with the object's last box.
+    void announceDeleted(const ObjectDataset* object) override;
+    // Objects are placed with their box as it is: the box was tested when
+    // the object was made.
+    bool indexBox(const ObjectDataset* object, double minimum[3], double maximum[3]) override;
 
 private:
-    using ItemRow = CRyLayerLibraryTablesBase::ItemRow;
-
-    // The template, or null after an error report naming line.
-    CRyObjectTemplate* lookUpTemplate(int templateId, int line) const;
-    // The object's row, or false after an error report naming line.
-    bool lookUpObject(int objectId, ItemRow& row, int line) const;
-    // Puts the object's current box into the index (taking out the old one
-    // first); 1 when the index cannot be reached or refuses.
-    int updateObjectIndex(int objectId);
     // Placement changes: the old box (only of a placed object when
     // oldOnlyWhenPlaced), the change, the new box and the index update.
     template <class Change>
     int changePlacement(int objectId, const char* oldText, const char* newText, bool oldOnlyWhenPlaced,
                         Change change);
     void notifyBox(const ObjectDataset* object, const char* text);
-    void destroyObject(ObjectDataset* object, int line);
-    void destroyTemplate(CRyObjectTemplate* objectTemplate, int line);
 
     CRyLayerInterfaceObjectLibrary* m_interface;
     std::int32_t m_nextTemplateId;
-    CRyLayerLibraryTables<CRyObjectTemplate> m_tables;
 };

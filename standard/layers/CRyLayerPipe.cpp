@@ -5,34 +5,10 @@
 #include "BRyWorld.h"
 #include "IRyIndexInterfaceOctree.h"
 #include "RyPlacement.h"
+#include "standard/layers/RyFiniteValues.h"
 
 #include <cmath>
 #include <cstdint>
-
-namespace {
-
-// Boxes whose diagonal is shorter than this cannot be placed in the octree.
-const double MINIMUM_DIAGONAL = 1e-8;
-
-bool isFinite(const double v[3])
-{
-    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
-double diagonal(const double minimum[3], const double maximum[3])
-{
-    const double dx = maximum[0] - minimum[0];
-    const double dy = maximum[1] - minimum[1];
-    const double dz = maximum[2] - minimum[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-std::intptr_t asItem(BRyDataset* dataset)
-{
-    return reinterpret_cast<std::intptr_t>(dataset);
-}
-
-} // namespace
 
 // CRyLayerInterfacePipe
 
@@ -168,7 +144,7 @@ int CRyLayerPipe::createPipe(int* itemId, int materialId, const double start[3],
     *itemId = 0;
     // Coordinates that are not numbers, or a radius that turns the box
     // inside out, would put a box into the octree that no query can meet.
-    if (start == nullptr || end == nullptr || !isFinite(start) || !isFinite(end) || !std::isfinite(radius) ||
+    if (start == nullptr || end == nullptr || !ryAllFinite(start, 3) || !ryAllFinite(end, 3) || !std::isfinite(radius) ||
         radius < 0.0) {
         reportError(__FILE__, __LINE__);
         return 1;
@@ -186,10 +162,7 @@ int CRyLayerPipe::createPipe(int* itemId, int materialId, const double start[3],
     double minimum[3];
     double maximum[3];
     PipeDataset::boxOf(start, end, radius, minimum, maximum);
-    // Written so that a box with NaN corners is refused too.
-    if (!(diagonal(minimum, maximum) >= MINIMUM_DIAGONAL)) {
-        crt()->printf("**Error: invalid bounding box size\n");
-        reportError(__FILE__, __LINE__);
+    if (refuseBox(minimum, maximum, __FILE__, __LINE__)) {
         return 1;
     }
     PipeDataset* pipe =

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class BRyDataset;
+
 class BRyRuntime;
 class BRyWorld;
 class IRyIndexInterfaceOctree;
@@ -70,6 +72,13 @@ protected:
         IRyRendererInterfacePresentation* renderer = presentationRenderer(world(), file, line);
         return renderer != nullptr ? (renderer->*operation)(args...) : 1;
     }
+
+    // The value under which the octree keeps a dataset.
+    static std::intptr_t asItem(BRyDataset* dataset) { return reinterpret_cast<std::intptr_t>(dataset); }
+    // True, after "**Error: invalid bounding box size" and a report naming
+    // file and line, for a box the octree cannot place: a diagonal below
+    // 1e-8, or corners that are not numbers.
+    bool refuseBox(const double minimum[3], const double maximum[3], const char* file, int line) const;
 
     // Tells the windows that show this layer that the box must be redrawn;
     // text names the operation.

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "IRyLayerInterfaceSymbolLibrary.h"
-#include "standard/layers/CRyLayerLibraryTables.h"
-#include "standard/layers/CRyLayerSimple.h"
+#include "standard/layers/CRyLayerLibrary.h"
 #include "standard/layers/CRySymbolTemplate.h"
 #include "standard/layers/SymbolDataset.h"
 
@@ -63,7 +62,7 @@ private:
 // location, drawn with the materials of the layer's own presentation, which
 // the layer binds in every scene context that shows it. Moving and deleting
 // a placed symbol redraw the area of pixels around it.
-class CRyLayerSymbolLibrary : public CRyLayerSimple {
+class CRyLayerSymbolLibrary : public CRyLayerLibrary<CRySymbolTemplate, SymbolDataset> {
 public:
     CRyLayerSymbolLibrary(BRyRuntime* runtime, int id, int worldId);
     // Takes every symbol out of the index and frees it, then every
@@ -83,17 +82,11 @@ public:
     // fails); any type other than 3 is reported and answers null.
     IRyLayerInterface* getInterface(int interfaceType) override;
 
-    // The operations of IRyLayerInterfaceSymbolLibrary.
+    // The operations of IRyLayerInterfaceSymbolLibrary that are more than
+    // forwards to the renderer or to the shared library operations.
     int setSymbolMaxScale(double scale);
     int createSymbolTemplate(int* templateId);
-    int deleteSymbolTemplate(int templateId);
-    int setSymbolTemplateMaterial(int templateId, int materialId);
-    int getSymbolTemplateMaterial(int templateId, int* materialId);
-    template <int N>
-    int addGeometry(int templateId, int count, const double records[][N]);
     int createSymbol(int* symbolId, int templateId);
-    int deleteSymbol(int symbolId);
-    int getSymbolTemplate(int symbolId, int* templateId);
     int createMaterial(int* materialId, int unused1, int unused2);
     int setSymbolLocation(int symbolId, double x, double y, double z);
     int getSymbolLocation(int symbolId, double* x, double* y, double* z);
@@ -110,26 +103,23 @@ public:
     int presentationId() const { return m_presentationId; }
     double maximumScale() const { return m_maximumScale; }
     bool isInitialised() const { return m_initialised; }
-    // The symbol with that id, or null without a report.
-    SymbolDataset* findSymbol(int symbolId) const;
+    SymbolDataset* findSymbol(int symbolId) const { return findItem(symbolId); }
+
+protected:
+    // "deleteSymbol" around the symbol's last place.
+    void announceDeleted(const SymbolDataset* symbol) override;
+    // The box of the symbol at its largest size; refused (printed and
+    // reported) when the octree cannot place it.
+    bool indexBox(const SymbolDataset* symbol, double minimum[3], double maximum[3]) override;
 
 private:
-    using ItemRow = CRyLayerLibraryTablesBase::ItemRow;
-
     // The index, renderer and presentation; 0 once all three exist.
     int initialise(int line);
-    CRySymbolTemplate* lookUpTemplate(int templateId, int line) const;
-    bool lookUpSymbol(int symbolId, ItemRow& row, int line) const;
-    // Puts the symbol's box into the index (taking out the old one first).
-    int updateSymbolIndex(int symbolId);
     void notifyArea(const SymbolDataset* symbol, const char* text);
-    void destroySymbol(SymbolDataset* symbol, int line);
-    void destroyTemplate(CRySymbolTemplate* symbolTemplate, int line);
 
     CRyLayerInterfaceSymbolLibrary m_interface;
     std::int32_t m_presentationId;
     double m_maximumScale;
     bool m_initialised;
     std::int32_t m_templateCounter;
-    CRyLayerLibraryTables<CRySymbolTemplate> m_tables;
 };

@@ -3,6 +3,7 @@
 #include "IRyRenderingInterfaceStd3d.h"
 #include "RyPlacement.h"
 #include "core/CRyPointTree.h"
+#include "standard/layers/RyFiniteValues.h"
 
 #include <cmath>
 #include <cstddef>
@@ -12,16 +13,6 @@ namespace {
 
 // Points of the welding trees closer than the trees' own thresholds are one.
 const float WELD_TOLERANCE = 0.0001f;
-
-bool allFinite(const float* values, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!std::isfinite(values[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A block of count float triples; null for none and when refused (which
 // the caller tells apart by the count).
@@ -178,7 +169,7 @@ int CRyObjectTemplate::addTriangles(int count, const float corners[][9])
     if (count <= 0) {
         return 0;
     }
-    if (corners == nullptr || !allFinite(corners[0], static_cast<std::size_t>(count) * 9) ||
+    if (corners == nullptr || !ryAllFinite(corners[0], static_cast<std::size_t>(count) * 9) ||
         !m_triangles.reserve(m_crt, m_pool, static_cast<std::size_t>(count), RECORD_STEP, __FILE__, __LINE__)) {
         m_crt->error(__FILE__, __LINE__);
         return 1;
@@ -206,7 +197,7 @@ int CRyObjectTemplate::addTexturedTriangles(int count, const float corners[][15]
     if (count <= 0) {
         return 0;
     }
-    if (corners == nullptr || !allFinite(corners[0], static_cast<std::size_t>(count) * 15) ||
+    if (corners == nullptr || !ryAllFinite(corners[0], static_cast<std::size_t>(count) * 15) ||
         !m_texturedTriangles.reserve(m_crt, m_pool, static_cast<std::size_t>(count), RECORD_STEP, __FILE__,
                                      __LINE__)) {
         m_crt->error(__FILE__, __LINE__);
@@ -239,7 +230,7 @@ int CRyObjectTemplate::addLines(int count, const float ends[][6])
     if (count <= 0) {
         return 0;
     }
-    if (ends == nullptr || !allFinite(ends[0], static_cast<std::size_t>(count) * 6) ||
+    if (ends == nullptr || !ryAllFinite(ends[0], static_cast<std::size_t>(count) * 6) ||
         !m_lines.reserve(m_crt, m_pool, static_cast<std::size_t>(count), RECORD_STEP, __FILE__, __LINE__)) {
         m_crt->error(__FILE__, __LINE__);
         return 1;

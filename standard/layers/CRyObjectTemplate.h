@@ -62,6 +62,10 @@ public:
     int addTriangles(int count, const float corners[][9]);
     int addTexturedTriangles(int count, const float corners[][15]);
     int addLines(int count, const float ends[][6]);
+    // The same by record size, for callers that take any of the three.
+    int add(int count, const float corners[][9]) { return addTriangles(count, corners); }
+    int add(int count, const float corners[][15]) { return addTexturedTriangles(count, corners); }
+    int add(int count, const float ends[][6]) { return addLines(count, ends); }
 
     // Moves the geometry out of the welding trees; false, with the template
     // still open, when the host refuses the arrays.

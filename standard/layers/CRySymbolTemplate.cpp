@@ -1,21 +1,9 @@
 #include "standard/layers/CRySymbolTemplate.h"
 
+#include "standard/layers/RyFiniteValues.h"
+
 #include <cmath>
 #include <cstddef>
-
-namespace {
-
-bool allFinite(const float* values, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!std::isfinite(values[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 CRySymbolTemplate::~CRySymbolTemplate()
 {
@@ -82,7 +70,7 @@ int CRySymbolTemplate::addTriangles(int count, const float corners[][6])
         return 0;
     }
     const Counts before = counts();
-    if (corners == nullptr || !allFinite(corners[0], static_cast<std::size_t>(count) * 6) ||
+    if (corners == nullptr || !ryAllFinite(corners[0], static_cast<std::size_t>(count) * 6) ||
         !reserve(m_triangles, count, 3)) {
         return refuse(before, __LINE__);
     }
@@ -106,7 +94,7 @@ int CRySymbolTemplate::addTexturedTriangles(int count, const float corners[][12]
         return 0;
     }
     const Counts before = counts();
-    if (corners == nullptr || !allFinite(corners[0], static_cast<std::size_t>(count) * 12) ||
+    if (corners == nullptr || !ryAllFinite(corners[0], static_cast<std::size_t>(count) * 12) ||
         !reserve(m_texturedTriangles, count, 3)) {
         return refuse(before, __LINE__);
     }
@@ -133,7 +121,7 @@ int CRySymbolTemplate::addLines(int count, const float ends[][4])
         return 0;
     }
     const Counts before = counts();
-    if (ends == nullptr || !allFinite(ends[0], static_cast<std::size_t>(count) * 4) || !reserve(m_lines, count, 2)) {
+    if (ends == nullptr || !ryAllFinite(ends[0], static_cast<std::size_t>(count) * 4) || !reserve(m_lines, count, 2)) {
         return refuse(before, __LINE__);
     }
     for (int i = 0; i < count; ++i) {

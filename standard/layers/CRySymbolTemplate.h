@@ -47,6 +47,10 @@ public:
     int addTriangles(int count, const float corners[][6]);
     int addTexturedTriangles(int count, const float corners[][12]);
     int addLines(int count, const float ends[][4]);
+    // The same by record size, for callers that take any of the three.
+    int add(int count, const float corners[][6]) { return addTriangles(count, corners); }
+    int add(int count, const float corners[][12]) { return addTexturedTriangles(count, corners); }
+    int add(int count, const float ends[][4]) { return addLines(count, ends); }
 
     // The extent of the vertices, all four 0 without vertices.
     void getBounds(double* minimumX, double* minimumY, double* maximumX, double* maximumY) const;
