@@ -115,3 +115,43 @@ std::size_t LayerTest::blocksOutsideTheIndex() const
     }
     return count;
 }
+
+std::vector<std::string> LayerTest::noticeTexts() const
+{
+    std::vector<std::string> texts;
+    for (const HeardNotice& notice : heard->notices) {
+        texts.push_back(notice.text);
+    }
+    return texts;
+}
+
+void LayerTest::forEachRefusal(const std::function<void()>& attempt)
+{
+    struct Fault {
+        const char* name;
+        std::function<long()> calls;
+        std::function<void(long)> failNth;
+        std::function<void()> clear;
+    };
+    const Fault faults[] = {
+        {"allocation", [this] { return host.allocationCalls(); }, [this](long n) { host.failAllocation(n); },
+         [this] { host.clearAllocationFailures(); }},
+        {"table call", [this] { return host.tableCalls(); }, [this](long n) { host.failTableCall(n); },
+         [this] { host.clearTableFailures(); }},
+    };
+    for (const Fault& fault : faults) {
+        for (long failing = 1;; ++failing) {
+            SCOPED_TRACE(std::string(fault.name) + " " + std::to_string(failing));
+            const long before = fault.calls();
+            fault.failNth(failing);
+            attempt();
+            const bool reached = fault.calls() - before >= failing;
+            fault.clear();
+            host.clearPrinted();
+            host.clearErrors();
+            if (!reached || ::testing::Test::HasFatalFailure()) {
+                break;
+            }
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "tests/support/HostTest.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ protected:
     // Every item of the index, walked through a fresh index context that is
     // deleted again.
     std::vector<IndexedItem> indexedItems(int indexId);
+    // The texts of the notices heard so far, in order.
+    std::vector<std::string> noticeTexts() const;
+    // Runs attempt once with the nth host allocation refused, for n = 1, 2,
+    // ... until an attempt no longer reaches the nth allocation, then the
+    // same with table calls; each run is traced with the fault and n, and
+    // the host's printed text and reports are cleared after it.
+    void forEachRefusal(const std::function<void()>& attempt);
     // Live host blocks but those of the octree indexes, which keep what they
     // grew for an insert that failed later (freed with the index).
     std::size_t blocksOutsideTheIndex() const;

@@ -61,14 +61,6 @@ protected:
         return objectId;
     }
 
-    std::vector<std::string> noticeTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const HeardNotice& notice : heard->notices) {
-            texts.push_back(notice.text);
-        }
-        return texts;
-    }
 
     BRyDataset* indexed(int objectId)
     {
@@ -350,64 +342,38 @@ TEST_F(ObjectLibraryLayerTest, RefusedObjectsAndPlacementsKeepNothing)
 // deleted.
 TEST_F(ObjectLibraryLayerTest, FailuresOnEveryPathKeepNothingHalfStored)
 {
-    struct Fault {
-        const char* name;
-        std::function<long()> calls;
-        std::function<void(long)> failNth;
-        std::function<void()> clear;
-    };
-    const Fault faults[] = {
-        {"allocation", [this] { return host.allocationCalls(); }, [this](long n) { host.failAllocation(n); },
-         [this] { host.clearAllocationFailures(); }},
-        {"table call", [this] { return host.tableCalls(); }, [this](long n) { host.failTableCall(n); },
-         [this] { host.clearTableFailures(); }},
-    };
     // The octree's root is made once.
     const double origin[3] = {0, 0, 0};
     const int warm = createObject(tetrahedron());
     ASSERT_EQ(objects->setLocation(warm, origin), 0);
     ASSERT_EQ(objects->deleteObject(warm), 0);
-    for (const Fault& fault : faults) {
-        for (long failing = 1; failing < 200; ++failing) {
-            SCOPED_TRACE(std::string(fault.name) + " " + std::to_string(failing));
-            const std::size_t blocks = blocksOutsideTheIndex();
-            const long before = fault.calls();
-            fault.failNth(failing);
-            // The whole life of one object, each step allowed to fail.
-            int templateId = 0;
-            int objectId = 0;
-            const bool made = objects->createObjectTemplate(&templateId) == 0;
-            const bool filled = made && objects->addTriangles(templateId, 4, CORNER) == 0;
-            const bool created = filled && objects->createObject(&objectId, templateId) == 0;
-            const double location[3] = {3, 4, 5};
-            if (created) {
-                objects->setLocation(objectId, location);
-            }
-            const bool reached = fault.calls() - before >= failing;
-            fault.clear();
-            if (!made) {
-                EXPECT_EQ(templateId, 0);
-            }
-            if (filled && !created) {
-                EXPECT_EQ(objectId, 0);
-            }
-            if (created) {
-                ASSERT_EQ(objects->deleteObject(objectId), 0);
-            }
-            EXPECT_TRUE(indexedItems(indexId).empty());
-            if (made) {
-                ASSERT_EQ(objects->deleteObjectTemplate(templateId), 0);
-                int material = 0;
-                EXPECT_EQ(objects->getObjectTemplateMaterial(templateId, &material), 1);
-            }
-            EXPECT_EQ(blocksOutsideTheIndex(), blocks);
-            host.clearPrinted();
-            host.clearErrors();
-            if (!reached) {
-                break;
-            }
+    forEachRefusal([&] {
+        const std::size_t blocks = blocksOutsideTheIndex();
+        // The whole life of one object, each step allowed to fail.
+        int templateId = 0;
+        int objectId = 0;
+        const bool made = objects->createObjectTemplate(&templateId) == 0;
+        const bool filled = made && objects->addTriangles(templateId, 4, CORNER) == 0;
+        const bool created = filled && objects->createObject(&objectId, templateId) == 0;
+        const double location[3] = {3, 4, 5};
+        if (created) {
+            objects->setLocation(objectId, location);
         }
-    }
+        host.clearAllocationFailures();
+        host.clearTableFailures();
+        EXPECT_EQ(templateId != 0, made);
+        EXPECT_EQ(objectId != 0, created);
+        if (created) {
+            ASSERT_EQ(objects->deleteObject(objectId), 0);
+        }
+        EXPECT_TRUE(indexedItems(indexId).empty());
+        if (made) {
+            ASSERT_EQ(objects->deleteObjectTemplate(templateId), 0);
+            int material = 0;
+            EXPECT_EQ(objects->getObjectTemplateMaterial(templateId, &material), 1);
+        }
+        EXPECT_EQ(blocksOutsideTheIndex(), blocks);
+    });
 }
 
 // An object whose index has gone stays until the layer goes, which frees it.

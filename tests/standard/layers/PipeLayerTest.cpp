@@ -423,46 +423,24 @@ TEST_F(PipeLayerTest, InterfaceIsMadeOnceAndForeignTypesAreReported)
 // indexed) or not there at all, and the next attempt succeeds.
 TEST_F(PipeLayerTest, FailuresWhileCreatingKeepNothingHalfStored)
 {
-    struct Fault {
-        const char* name;
-        std::function<long()> calls;
-        std::function<void(long)> failNth;
-        std::function<void()> clear;
-    };
-    const Fault faults[] = {
-        {"allocation", [this] { return host.allocationCalls(); }, [this](long n) { host.failAllocation(n); },
-         [this] { host.clearAllocationFailures(); }},
-        {"table call", [this] { return host.tableCalls(); }, [this](long n) { host.failTableCall(n); },
-         [this] { host.clearTableFailures(); }},
-    };
     const double start[3] = {0, 0, 0};
     const double end[3] = {1, 2, 3};
     ASSERT_EQ(pipes->deletePipe(createPipe({{0, 0, 0}, {1, 1, 1}, 0.5})), 0);
-    for (const Fault& fault : faults) {
-        for (long failing = 1; failing < 100; ++failing) {
-            SCOPED_TRACE(std::string(fault.name) + " " + std::to_string(failing));
-            const std::size_t blocks = blocksOutsideTheIndex();
-            const long before = fault.calls();
-            fault.failNth(failing);
-            int itemId = 0;
-            const int result = pipes->createPipe(&itemId, 1, start, end, 0.5);
-            const bool reached = fault.calls() - before >= failing;
-            fault.clear();
-            if (result == 0) {
-                EXPECT_NE(indexed(itemId), nullptr);
-                ASSERT_EQ(pipes->deletePipe(itemId), 0);
-            } else {
-                EXPECT_EQ(itemId, 0);
-                EXPECT_TRUE(indexedItems(indexId).empty());
-            }
-            EXPECT_EQ(blocksOutsideTheIndex(), blocks);
-            host.clearPrinted();
-            host.clearErrors();
-            if (!reached) {
-                break;
-            }
+    forEachRefusal([&] {
+        const std::size_t blocks = blocksOutsideTheIndex();
+        int itemId = 0;
+        const int result = pipes->createPipe(&itemId, 1, start, end, 0.5);
+        host.clearAllocationFailures();
+        host.clearTableFailures();
+        if (result == 0) {
+            EXPECT_NE(indexed(itemId), nullptr);
+            ASSERT_EQ(pipes->deletePipe(itemId), 0);
+        } else {
+            EXPECT_EQ(itemId, 0);
+            EXPECT_TRUE(indexedItems(indexId).empty());
         }
-    }
+        EXPECT_EQ(blocksOutsideTheIndex(), blocks);
+    });
 }
 
 // Whichever allocation fails while the index, renderer or interface object

@@ -68,14 +68,6 @@ protected:
         return symbolId;
     }
 
-    std::vector<std::string> noticeTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const HeardNotice& notice : heard->notices) {
-            texts.push_back(notice.text);
-        }
-        return texts;
-    }
 
     std::vector<IndexedItem> items() { return indexedItems(indexId); }
 
@@ -376,60 +368,34 @@ TEST_F(SymbolLibraryLayerTest, SceneAttachMakesThePresentationBeforeItIsBound)
 // or not there, and deleted symbols never stay in the index.
 TEST_F(SymbolLibraryLayerTest, FailuresOnEveryPathKeepNothingHalfStored)
 {
-    struct Fault {
-        const char* name;
-        std::function<long()> calls;
-        std::function<void(long)> failNth;
-        std::function<void()> clear;
-    };
-    const Fault faults[] = {
-        {"allocation", [this] { return host.allocationCalls(); }, [this](long n) { host.failAllocation(n); },
-         [this] { host.clearAllocationFailures(); }},
-        {"table call", [this] { return host.tableCalls(); }, [this](long n) { host.failTableCall(n); },
-         [this] { host.clearTableFailures(); }},
-    };
     const int warm = createSymbol(arrow());
     ASSERT_EQ(symbols->setSymbolLocation(warm, 0, 0, 0), 0);
     ASSERT_EQ(symbols->deleteSymbol(warm), 0);
-    for (const Fault& fault : faults) {
-        for (long failing = 1; failing < 200; ++failing) {
-            SCOPED_TRACE(std::string(fault.name) + " " + std::to_string(failing));
-            const std::size_t blocks = blocksOutsideTheIndex();
-            const long before = fault.calls();
-            fault.failNth(failing);
-            int templateId = 0;
-            int symbolId = 0;
-            const bool made = symbols->createSymbolTemplate(&templateId) == 0;
-            const bool filled = made && symbols->addTriangles(templateId, 1, ARROW) == 0;
-            const bool created = filled && symbols->createSymbol(&symbolId, templateId) == 0;
-            if (created) {
-                symbols->setSymbolLocation(symbolId, 3, 4, 5);
-            }
-            const bool reached = fault.calls() - before >= failing;
-            fault.clear();
-            if (!made) {
-                EXPECT_EQ(templateId, 0);
-            }
-            if (filled && !created) {
-                EXPECT_EQ(symbolId, 0);
-            }
-            if (created) {
-                ASSERT_EQ(symbols->deleteSymbol(symbolId), 0);
-            }
-            EXPECT_TRUE(items().empty());
-            if (made) {
-                ASSERT_EQ(symbols->deleteSymbolTemplate(templateId), 0);
-                int material = 0;
-                EXPECT_EQ(symbols->getSymbolTemplateMaterial(templateId, &material), 1);
-            }
-            EXPECT_EQ(blocksOutsideTheIndex(), blocks);
-            host.clearPrinted();
-            host.clearErrors();
-            if (!reached) {
-                break;
-            }
+    forEachRefusal([&] {
+        const std::size_t blocks = blocksOutsideTheIndex();
+        int templateId = 0;
+        int symbolId = 0;
+        const bool made = symbols->createSymbolTemplate(&templateId) == 0;
+        const bool filled = made && symbols->addTriangles(templateId, 1, ARROW) == 0;
+        const bool created = filled && symbols->createSymbol(&symbolId, templateId) == 0;
+        if (created) {
+            symbols->setSymbolLocation(symbolId, 3, 4, 5);
         }
-    }
+        host.clearAllocationFailures();
+        host.clearTableFailures();
+        EXPECT_EQ(templateId != 0, made);
+        EXPECT_EQ(symbolId != 0, created);
+        if (created) {
+            ASSERT_EQ(symbols->deleteSymbol(symbolId), 0);
+        }
+        EXPECT_TRUE(items().empty());
+        if (made) {
+            ASSERT_EQ(symbols->deleteSymbolTemplate(templateId), 0);
+            int material = 0;
+            EXPECT_EQ(symbols->getSymbolTemplateMaterial(templateId, &material), 1);
+        }
+        EXPECT_EQ(blocksOutsideTheIndex(), blocks);
+    });
 }
 
 TEST_F(SymbolLibraryLayerTest, SymbolOfAGoneIndexStaysUntilTheLayerGoes)
