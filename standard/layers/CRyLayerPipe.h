@@ -71,8 +71,9 @@ public:
 
 private:
     void destroyPipe(PipeDataset* pipe, int line);
-    // The renderer's presentation interface for the state operations: 1
-    // without a report when the world or the renderer is gone.
+    // The renderer's presentation interface for the state operations; null
+    // without a report of the layer's own when the world or the renderer is
+    // gone.
     IRyRendererInterfacePresentation* stateRenderer(BRyWorld* world, int line) const;
 
     CRyLayerInterfacePipe* m_interface;

@@ -21,8 +21,10 @@ public:
     void bounds(double minimum[3], double maximum[3]) const;
     static void boxOf(const double start[3], const double end[3], double radius, double minimum[3],
                       double maximum[3]);
-    // The number of sides for a measure (scale x threshold) of the pipe;
-    // 0 or 1 draws the axis line, as a ring of one offset encloses nothing.
+    // The number of sides for a measure (scale x threshold) of the pipe:
+    // measure / 4 to the nearest integer, halves away from zero, at most 20.
+    // Fewer than 2 draw the axis line, as a ring of one offset encloses
+    // nothing.
     static int sidesFor(float measure);
 
     const double* start() const { return m_start; }

@@ -376,6 +376,41 @@ TEST_F(ObjectLibraryLayerTest, FailuresOnEveryPathKeepNothingHalfStored)
     });
 }
 
+// A template deletion the host refuses halfway leaves the template whole
+// and usable; one that goes through leaves no row behind.
+TEST_F(ObjectLibraryLayerTest, RefusedTemplateDeletionLeavesTheTemplateWhole)
+{
+    for (long failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        int templateId = 0;
+        ASSERT_EQ(objects->createObjectTemplate(&templateId), 0);
+        ASSERT_EQ(objects->addTriangles(templateId, 4, CORNER), 0);
+        const long before = host.tableCalls();
+        host.failTableCall(failing);
+        // A refused lookup answers 1, a refused removal 0: either way the
+        // template is whole or gone.
+        objects->deleteObjectTemplate(templateId);
+        const bool reached = host.tableCalls() - before >= failing;
+        host.clearTableFailures();
+        host.clearErrors();
+        int material = 0;
+        if (objects->getObjectTemplateMaterial(templateId, &material) == 0) {
+            // Still there, so still whole: it makes objects that are placed.
+            int objectId = 0;
+            ASSERT_EQ(objects->createObject(&objectId, templateId), 0);
+            const double location[3] = {1, 2, 3};
+            ASSERT_EQ(objects->setLocation(objectId, location), 0);
+            ASSERT_EQ(objects->deleteObject(objectId), 0);
+            ASSERT_EQ(objects->deleteObjectTemplate(templateId), 0);
+            EXPECT_EQ(objects->getObjectTemplateMaterial(templateId, &material), 1);
+        }
+        host.clearErrors();
+        if (!reached) {
+            break;
+        }
+    }
+}
+
 // An object whose index has gone stays until the layer goes, which frees it.
 TEST_F(ObjectLibraryLayerTest, ObjectOfAGoneIndexStaysUntilTheLayerGoes)
 {
