@@ -621,7 +621,9 @@ bool CRyRegistry::getObservers(int worldId, int objectId, int contextId, CRyAuto
     }
     ObserverRow row;
     while (scan.next(&row)) {
-        observers.add(row.observer, __FILE__, __LINE__);
+        // Copied out first: a packed row's field may not be aligned.
+        BRyContextObserver* observer = row.observer;
+        observers.add(observer, __FILE__, __LINE__);
     }
     return true;
 }

@@ -23,6 +23,8 @@
 #include "standard/presentation/CRyRendererContextPresentation.h"
 #include "standard/presentation/CRyRendererPresentation.h"
 #include "standard/resources/CRyResourceManagerExternal.h"
+#include "standard/scene/CRyScene.h"
+#include "standard/scene/CRySceneContext.h"
 
 namespace {
 
@@ -138,12 +140,21 @@ BRyRendererContext* CRyLibraryExtMolvane::createRendererContext(int worldId, int
                                                           contextId, parentId, worldId);
 }
 
-// Subtype 1: CRyScene, null until it is built.
-BRyScene* CRyLibraryExtMolvane::createScene(int, int, int) { return nullptr; }
+BRyScene* CRyLibraryExtMolvane::createScene(int type, int id, int worldId)
+{
+    if (type != CRyScene::SUBTYPE) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyScene>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__, id, worldId);
+}
 
-// Made for any scene of the world, whatever its subtype: CRySceneContext,
-// null until it is built.
-BRySceneContext* CRyLibraryExtMolvane::createSceneContext(int, int, int) { return nullptr; }
+// Made for any scene of the world, whatever its subtype: the parent is not
+// looked up. A context whose state the host refused is freed again.
+BRySceneContext* CRyLibraryExtMolvane::createSceneContext(int worldId, int parentId, int contextId)
+{
+    return ryPlacementNew<CRySceneContext>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__, worldId,
+                                           parentId, contextId);
+}
 
 // Subtype 1: CRyInteractorMolvane, null until it is built.
 BRyInteractor* CRyLibraryExtMolvane::createInteractor(int, int, int) { return nullptr; }
@@ -248,7 +259,7 @@ int CRyLibraryExtMolvane::deleteRendererContext(BRyRendererContext* context)
 
 int CRyLibraryExtMolvane::deleteScene(BRyScene* scene)
 {
-    if (scene == nullptr || scene->subtype() != 1) {
+    if (scene == nullptr || scene->subtype() != CRyScene::SUBTYPE) {
         reportError(__LINE__);
         return 1;
     }

@@ -6,7 +6,9 @@
 #include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
 #include "core/CRyWorld.h"
+#include "structural/CRyLayerKorvelBolt.h"
 #include "structural/CRyLayerKorvelObjects.h"
+#include "structural/CRyLayerKorvelRebar.h"
 
 namespace {
 
@@ -32,10 +34,10 @@ BRyLayer* CRyLibraryExtKorvel::createLayer(int type, int id, int worldId)
     switch (type) {
     case BRyLayer::TYPE_STRUCTURAL_OBJECTS:
         return ryPlacementNew<CRyLayerKorvelObjects>(crt, KorvelHost::pool(), __FILE__, __LINE__, id, worldId);
-    // Reinforcing bars (5) and bolts (7) are made here once their layer
-    // classes exist; until then the library hears that no layer was made.
-    case BRyLayer::TYPE_REINFORCING_BARS:
     case BRyLayer::TYPE_BOLTS:
+        return ryPlacementNew<CRyLayerKorvelBolt>(crt, KorvelHost::pool(), __FILE__, __LINE__, id, worldId);
+    case BRyLayer::TYPE_REINFORCING_BARS:
+        return ryPlacementNew<CRyLayerKorvelRebar>(crt, KorvelHost::pool(), __FILE__, __LINE__, id, worldId);
     default:
         return nullptr;
     }
@@ -43,9 +45,9 @@ BRyLayer* CRyLibraryExtKorvel::createLayer(int type, int id, int worldId)
 
 int CRyLibraryExtKorvel::deleteLayer(BRyLayer* layer)
 {
-    // Reinforcing-bar and bolt layers join this case with their classes;
-    // until then no layer of those types can come from here.
-    if (layer != nullptr && layer->layerType() == BRyLayer::TYPE_STRUCTURAL_OBJECTS) {
+    if (layer != nullptr && (layer->layerType() == BRyLayer::TYPE_STRUCTURAL_OBJECTS ||
+                             layer->layerType() == BRyLayer::TYPE_REINFORCING_BARS ||
+                             layer->layerType() == BRyLayer::TYPE_BOLTS)) {
         ryPlacementDelete(KorvelHost::services(), layer, KorvelHost::pool(), __FILE__, __LINE__);
         return 0;
     }

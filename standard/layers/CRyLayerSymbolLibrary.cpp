@@ -3,6 +3,7 @@
 #include "BRyRuntime.h"
 #include "BRyScene.h"
 #include "BRySceneContext.h"
+#include "BRySceneState.h"
 #include "BRyWorld.h"
 #include "IRySceneInterfacePresentation.h"
 #include "RyPlacement.h"
@@ -74,9 +75,13 @@ int CRyLayerSymbolLibrary::sceneAttach(int sceneId, int sceneContextId)
                                    ? layerWorld->findSceneContext(sceneId, sceneContextId)
                                    : nullptr;
     BRySceneState* state = context != nullptr ? context->getState() : nullptr;
-    // The scene state's presentation interface is not declared yet: until
-    // it is, no context can take the layer's presentation.
-    return state != nullptr ? 1 : 1;
+    IRySceneInterface* candidate =
+        state != nullptr ? state->getInterface(IRySceneInterfacePresentation::INTERFACE_ID) : nullptr;
+    IRySceneInterfacePresentation* presentation = IRySceneInterfacePresentation::cast(crt(), candidate);
+    if (presentation == nullptr) {
+        return 1;
+    }
+    return presentation->setLayerPresentation(id(), 0, m_presentationId) == 0 ? 0 : 1;
 }
 
 IRyLayerInterface* CRyLayerSymbolLibrary::getInterface(int interfaceType)

@@ -1,6 +1,7 @@
 #include "standard/scene/CRyRenderingPolicyLayerContainer.h"
 
 #include "IRyCRT.h"
+#include "standard/scene/RyPlaneList.h"
 
 #include <cstddef>
 #include <limits>
@@ -127,16 +128,21 @@ int CRyRenderingPolicyLayerContainer::addDirectionalLight(const std::uint32_t* c
     return append(m_directionalLights, makeLight(colour, direction), __LINE__);
 }
 
-void CRyRenderingPolicyLayerContainer::setClippingPlanes(const CRyAutoVector<CRyVector4d>& planes)
+int CRyRenderingPolicyLayerContainer::setClippingPlanes(const CRyAutoVector<CRyVector4d>& planes)
 {
     if (&planes == &m_clippingPlanes) {
-        return;
+        return 0;
     }
     m_clippingPlanes.clear();
-    const int count = planes.size();
-    for (int i = 0; i < count; ++i) {
-        m_clippingPlanes.add(*planes.at(i), __FILE__, __LINE__);
+    if (!appendPlanes(m_clippingPlanes, planes, __FILE__, __LINE__)) {
+        // A list missing a plane would show what the scene cuts away.
+        m_clippingPlanes.clear();
+        if (m_crt != nullptr) {
+            m_crt->error(__FILE__, __LINE__);
+        }
+        return 1;
     }
+    return 0;
 }
 
 std::int32_t CRyRenderingPolicyLayerContainer::getLayerCount()

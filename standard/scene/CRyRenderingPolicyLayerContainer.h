@@ -31,8 +31,9 @@ public:
     void setAmbientLight(const std::uint32_t* colour);
     int addPointLight(const std::uint32_t* colour, const float position[3]);
     int addDirectionalLight(const std::uint32_t* colour, const float direction[3]);
-    // Replaces the list's planes by copies of the given ones, in order.
-    void setClippingPlanes(const CRyAutoVector<CRyVector4d>& planes);
+    // Replaces the list's planes by copies of the given ones, in order; 1,
+    // with no planes left, when the host did not take them all.
+    int setClippingPlanes(const CRyAutoVector<CRyVector4d>& planes);
 
     std::uint32_t layerCapacity() const { return m_layers.capacity; }
     std::uint32_t pointLightCapacity() const { return m_pointLights.capacity; }

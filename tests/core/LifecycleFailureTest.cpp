@@ -8,7 +8,7 @@
 #include "core/CRyRegistryCursor.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
-#include "tests/core/ExtensionPriority.h"
+#include "tests/support/ExtensionPriority.h"
 #include "tests/core/LifecycleExtension.h"
 #include "tests/support/HostTest.h"
 

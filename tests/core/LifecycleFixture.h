@@ -3,7 +3,7 @@
 #include "BRyLibrary.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
-#include "tests/core/ExtensionPriority.h"
+#include "tests/support/ExtensionPriority.h"
 #include "tests/core/LifecycleExtension.h"
 #include "tests/support/HostTest.h"
 

@@ -66,7 +66,32 @@ struct ViewScreen : IRyViewInterfaceScreen {
     std::int32_t setMouseShape(std::int32_t) override { return 1; }
     std::int32_t cursorChanged() override { return 0; }
 };
-struct ScenePresentation : IRySceneInterfacePresentation {};
+// Only its id matters here; every operation refuses.
+struct ScenePresentation : IRySceneInterfacePresentation {
+    int setLayerPresentation(int, int, int) override { return 1; }
+    int getLayerPresentation(int, int, int*) override { return 1; }
+    int setLayerStateblock(int, int, int) override { return 1; }
+    int getLayerStateblock(int, int, int*) override { return 1; }
+    int setLayerVisibility(int, int, bool) override { return 1; }
+    int getLayerVisibility(int, int, bool*) override { return 1; }
+    int getLayerIndexCount(int, int*) override { return 1; }
+    int getLayerIndex(int, int, int*) override { return 1; }
+    int createLight(int*) override { return 1; }
+    int deleteLight(int) override { return 1; }
+    int setAmbientLight(const std::uint32_t*) override { return 1; }
+    int getAmbientLight(std::uint32_t*) override { return 1; }
+    int setLightType(int, int) override { return 1; }
+    int getLightType(int, int*) override { return 1; }
+    int setLightColor(int, const std::uint8_t*) override { return 1; }
+    int getLightColor(int, std::uint32_t*) override { return 1; }
+    int setLightPosition(int, const float*) override { return 1; }
+    int getLightPosition(int, float*) override { return 1; }
+    int setLightDirection(int, const float*) override { return 1; }
+    int getLightDirection(int, float*) override { return 1; }
+    int getLights(int*, int, int*) override { return 1; }
+    int setDynamicClippingPlanes(const CRyAutoVector<CRyVector4d>&) override { return 1; }
+    int getDynamicClippingPlanes(CRyAutoVector<CRyVector4d>&) override { return 1; }
+};
 
 struct WindowNotice : IRyNotifyReasonInvalidateWindow {
     const char* text() const override { return "setAmbientLight"; }

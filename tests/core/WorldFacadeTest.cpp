@@ -52,7 +52,8 @@ TEST_F(WorldFacadeTest, CreatesAnswerACode)
         SCOPED_TRACE(create.first);
         host.clearErrors();
         int id = -1;
-        EXPECT_EQ(create.second(7, &id), 2);
+        // No extension makes anything of subtype 97.
+        EXPECT_EQ(create.second(97, &id), 2);
         EXPECT_EQ(id, 0);
         // The facade reports nothing of its own; of the built-in extensions
         // asked after the test extension, only the standard one reports a

@@ -116,8 +116,11 @@ TEST_F(TableLayoutTest, TheStoreCopiesRowsAsPackedStructs)
     found.i = 42;
     ASSERT_EQ(store->find(index, &found), 0);
     EXPECT_EQ(std::string(found.text, 3), "abc");
-    EXPECT_EQ(found.d, 2.5);
-    EXPECT_EQ(found.i, 42);
+    // Packed fields are copied out before comparing.
+    const double d = found.d;
+    const int i = found.i;
+    EXPECT_EQ(d, 2.5);
+    EXPECT_EQ(i, 42);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST_F(TableStoreTest, FindCopiesTheWholeRowOut)
     EXPECT_EQ(found.id, 17);
     EXPECT_EQ(found.weight, 2.75);
     EXPECT_STREQ(found.name, "seventeen");
-    EXPECT_EQ(found.owner, &owner);
+    const void* foundOwner = found.owner;  // packed: copied out before comparing
+    EXPECT_EQ(foundOwner, &owner);
     // The caller's record was copied in, not kept: changing it changes nothing.
     stored.weight = 9.0;
     Item again = makeItem(0, 17);

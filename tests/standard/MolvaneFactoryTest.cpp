@@ -5,10 +5,13 @@
 
 #include "BRyLibrary.h"
 #include "CRyDebugNode.h"
+#include "BRyScene.h"
+#include "BRySceneContext.h"
 #include "RyPlacement.h"
 #include "standard/CRyLibExtMolvane.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
+#include "host/DebugTreeReader.h"
 #include "tests/core/LifecycleExtension.h"
 #include "tests/support/HostTest.h"
 
@@ -247,6 +250,36 @@ TEST_F(MolvaneFactoryTest, ContextsNeedAParentOfTheirSubtypeInTheWorld)
     EXPECT_EQ(world->deleteRenderingDevice(openGLDevice), 0);
     EXPECT_EQ(world->deleteRenderingDevice(otherDevice), 0);
     EXPECT_EQ(world->deleteScene(scene), 0);
+}
+
+// Scenes are of subtype 1; their contexts are made whatever the parent
+// scene's subtype, without looking it up.
+TEST_F(MolvaneFactoryTest, ScenesOfSubtypeOneAndContextsForAnyScene)
+{
+    int scene = 0;
+    ASSERT_EQ(world->createScene(1, &scene, "s.cpp", 4), 0);
+    BRyScene* made = world->findScene(scene);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->subtype(), 1);
+    EXPECT_EQ(qvethost::debugNodeName(made->debugNode()), "Scene " + std::to_string(scene));
+
+    int foreign = 0;
+    ASSERT_EQ(world->createScene(7, &foreign, "s.cpp", 5), 0);
+    host.clearErrors();
+    for (int parent : {scene, foreign, 424242}) {
+        SCOPED_TRACE(parent);
+        BRySceneContext* context = molvane->createSceneContext(worldId, parent, 951);
+        ASSERT_NE(context, nullptr);
+        EXPECT_EQ(context->id(), 951);
+        EXPECT_EQ(context->parentId(), parent);
+        EXPECT_EQ(context->worldId(), worldId);
+        EXPECT_NE(context->getState(), nullptr);
+        EXPECT_EQ(qvethost::debugNodeName(context->debugNode()), "SceneContext 951");
+        EXPECT_EQ(molvane->deleteSceneContext(context), 0);
+    }
+    EXPECT_TRUE(host.errors().empty());
+    EXPECT_EQ(world->deleteScene(scene), 0);
+    EXPECT_EQ(world->deleteScene(foreign), 0);
 }
 
 TEST_F(MolvaneFactoryTest, DeletesTakeTheirSubtypesAndLeaveTheRestUntouched)

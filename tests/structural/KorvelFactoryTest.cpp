@@ -62,9 +62,9 @@ TEST_F(KorvelFactoryTest, TheExtensionIsNamedKorvelWithItsVendorsTrailingBlank)
     EXPECT_EQ(getLibraryExtFactoryKorvel(), getLibraryExtFactoryKorvel());
 }
 
-TEST_F(KorvelFactoryTest, OnlyStructuralObjectLayersAreMadeAndEveryOtherSlotDeclines)
+TEST_F(KorvelFactoryTest, OnlyStructuralLayersAreMadeAndEveryOtherSlotDeclines)
 {
-    for (int type : {0, 2, 3, 5, 6, 7, 8, 99, -1}) {
+    for (int type : {0, 2, 3, 6, 8, 99, -1}) {
         SCOPED_TRACE(type);
         EXPECT_EQ(nullptr, extension->createLayer(type, 500, worldId));
     }

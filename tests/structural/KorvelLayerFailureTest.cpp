@@ -1,5 +1,7 @@
 // Refused memory and table calls on every create path of the structural
 // layer: the call fails, keeps nothing and the host gets everything back.
+#include "IRyLayerInterfaceKorvelBolt.h"
+#include "IRyLayerInterfaceKorvelRebar.h"
 #include "KorvelLayerFixture.h"
 #include "RyPlacement.h"
 #include "core/CRyRuntime.h"
@@ -163,6 +165,82 @@ TEST_F(KorvelLayerFailureTest, BuildingFromArraysAndSettingLodSegments)
     EXPECT_EQ(0, korvel->setLodSegments(id, 2, points, 0.1));
     host.clearAllocationFailures();
     EXPECT_EQ(2, object(id)->lodPointCount());
+}
+
+TEST_F(KorvelLayerFailureTest, CreatingABoltLayerABoltAndInsertingIt)
+{
+    int layerId = 0;
+    for (bool tableCalls : {false, true}) {
+        refuseEach(
+            tableCalls, [&] { return world->createLayer(7, &layerId, __FILE__, __LINE__) == 0 ? 0 : 1; },
+            [&](int result) { EXPECT_EQ(result == 0, world->findLayer(layerId) != nullptr); },
+            [&] { ASSERT_EQ(0, world->deleteLayer(layerId)); });
+    }
+    ASSERT_EQ(0, world->createLayer(7, &layerId, __FILE__, __LINE__));
+    IRyLayerInterfaceKorvelBolt* bolts =
+        IRyLayerInterfaceKorvelBolt::cast(host.services(), world->findLayer(layerId)->getInterface(7));
+    ASSERT_NE(nullptr, bolts);
+    // A refused step after the bolt was made takes the bolt back, so that a
+    // refusal anywhere keeps nothing.
+    int id = 0;
+    auto makeAndInsert = [&] {
+        if (bolts->createBoltObject(&id, 0) != 0) {
+            EXPECT_EQ(0, id);
+            return 1;
+        }
+        if (bolts->setBoltLocation(id, kOrigin, kEast, kNorth) != 0 || bolts->addBoltBody(id, 0, 24, 10, 16, 60, 0) != 0 ||
+            bolts->insertBoltObject(id) != 0) {
+            EXPECT_EQ(0, bolts->deleteBoltObject(id));
+            return 1;
+        }
+        return 0;
+    };
+    for (bool tableCalls : {false, true}) {
+        refuseEach(
+            tableCalls, makeAndInsert, [&](int) {}, [&] { ASSERT_EQ(0, bolts->deleteBoltObject(id)); });
+    }
+}
+
+TEST_F(KorvelLayerFailureTest, CreatingABarLayerItsInterfaceAndABar)
+{
+    // The layer, then its interface, which makes the renderer and the
+    // index: a refusal of either leaves no renderer or index behind, and
+    // the next request tries again.
+    int layerId = 0;
+    for (bool tableCalls : {false, true}) {
+        refuseEach(
+            tableCalls,
+            [&] {
+                if (world->createLayer(5, &layerId, __FILE__, __LINE__) != 0) {
+                    return 1;
+                }
+                // A refused table call may also be the layer's lookup.
+                BRyLayer* made = world->findLayer(layerId);
+                if (made == nullptr || made->getInterface(5) == nullptr) {
+                    EXPECT_EQ(0, world->deleteLayer(layerId));
+                    return 1;
+                }
+                return 0;
+            },
+            [&](int) {}, [&] { ASSERT_EQ(0, world->deleteLayer(layerId)); });
+    }
+    ASSERT_EQ(0, world->createLayer(5, &layerId, __FILE__, __LINE__));
+    BRyLayer* layer = world->findLayer(layerId);
+    host.failAllocation(1, true);
+    EXPECT_EQ(nullptr, layer->getInterface(5));
+    host.clearAllocationFailures();
+    IRyLayerInterfaceKorvelRebar* bars = IRyLayerInterfaceKorvelRebar::cast(host.services(), layer->getInterface(5));
+    ASSERT_NE(nullptr, bars);
+
+    const double points[3][3] = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}};
+    const double radii[3] = {0, 20, 0};
+    int id = 0;
+    for (bool tableCalls : {false, true}) {
+        refuseEach(
+            tableCalls, [&] { return bars->createRebarObject(&id, 0, 5, 3, points, radii); },
+            [&](int result) { EXPECT_EQ(result == 0, id != 0); },
+            [&] { ASSERT_EQ(0, bars->deleteRebarObject(id)); });
+    }
 }
 
 TEST(KorvelLayerWithoutWorld, CreatesNoObjectAndGivesBackWhatItMade)

@@ -1,14 +1,13 @@
 #include "KorvelLayerFixture.h"
 
 #include "BRyIndex.h"
+#include "BRySceneContext.h"
 #include "IRyIndexInterfaceOctree.h"
 
 void KorvelLayerTest::SetUp()
 {
     host.setEcho(false);
     QvetLibraryTest::SetUp();
-    scenes = std::make_unique<SceneStandInExtension>(host.services());
-    ASSERT_EQ(0, library->registerExtension(scenes.get(), scenes->getName(), scenes->getVendor()));
     world = library->createWorld(&worldId, __FILE__, __LINE__);
     ASSERT_NE(nullptr, world);
     ASSERT_EQ(0, world->createLayer(BRyLayer::TYPE_STRUCTURAL_OBJECTS, &layerId, __FILE__, __LINE__));
@@ -17,11 +16,14 @@ void KorvelLayerTest::SetUp()
     korvel = IRyLayerInterfaceKorvelObjects::cast(host.services(), layer->getInterface(4));
     ASSERT_NE(nullptr, korvel);
 
-    ASSERT_EQ(0, world->createScene(SceneStandInExtension::SCENE_SUBTYPE, &sceneId, __FILE__, __LINE__));
+    // The standard extension's scene, subtype 1.
+    ASSERT_EQ(0, world->createScene(1, &sceneId, __FILE__, __LINE__));
     ASSERT_EQ(0, world->addLayerToScene(sceneId, layerId));
     ASSERT_EQ(0, world->createSceneContext(sceneId, &sceneContextId, __FILE__, __LINE__));
+    BRySceneContext* context = world->findSceneContext(sceneId, sceneContextId);
+    ASSERT_NE(nullptr, context);
     observer = std::make_unique<KorvelNoticeRecorder>(host.services());
-    ASSERT_EQ(0, world->addObserver(sceneId, sceneContextId, observer.get()));
+    ASSERT_EQ(0, context->attachObserver(observer.get()));
     host.clearPrinted();
     host.clearErrors();
 }
@@ -29,14 +31,12 @@ void KorvelLayerTest::SetUp()
 void KorvelLayerTest::TearDown()
 {
     if (library != nullptr && world != nullptr) {
-        world->removeObservers(sceneId, sceneContextId);
+        if (BRySceneContext* context = world->findSceneContext(sceneId, sceneContextId)) {
+            context->detachObserver(observer.get());
+        }
         world->deleteSceneContext(sceneId, sceneContextId);
         world->deleteScene(sceneId);
     }
-    if (library != nullptr) {
-        library->unregisterExtension(scenes.get());
-    }
-    scenes.reset();
     // Whatever layers the test left are late-deleted here, with everything
     // they own.
     QvetLibraryTest::TearDown();
@@ -84,6 +84,16 @@ int KorvelLayerTest::makeIndex()
 {
     int id = 0;
     EXPECT_EQ(0, korvel->createIndex(&id));
+    return id;
+}
+
+int KorvelLayerTest::addSceneLayer(int type)
+{
+    int id = 0;
+    if (world->createLayer(type, &id, __FILE__, __LINE__) != 0) {
+        return 0;
+    }
+    EXPECT_EQ(0, world->addLayerToScene(sceneId, id));
     return id;
 }
 

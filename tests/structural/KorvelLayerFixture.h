@@ -5,7 +5,6 @@
 #include "core/CRyWorld.h"
 #include "structural/CRyLayerKorvelObjects.h"
 #include "tests/core/QvetLibraryFixture.h"
-#include "tests/support/SceneStandInExtension.h"
 
 #include <array>
 #include <memory>
@@ -29,6 +28,10 @@ protected:
     // Adds the 12 triangles of the box to an object.
     int addBox(int objectId, const Point3& minimum, const Point3& maximum);
     int makeIndex();
+    // A further layer of the extension, of the given type, made through the
+    // world and put into the fixture's scene so that its notices reach the
+    // observer; 0 when refused.
+    int addSceneLayer(int type);
     // The union box of an index's items; false when it holds none.
     bool indexBounds(int indexId, Point3& minimum, Point3& maximum);
     // Error reports from source files whose name contains fragment.
@@ -40,7 +43,6 @@ protected:
     int layerId = 0;
     CRyLayerKorvelObjects* layer = nullptr;
     IRyLayerInterfaceKorvelObjects* korvel = nullptr;
-    std::unique_ptr<SceneStandInExtension> scenes;
     std::unique_ptr<KorvelNoticeRecorder> observer;
     int sceneId = 0;
     int sceneContextId = 0;

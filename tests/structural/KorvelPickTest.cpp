@@ -1,13 +1,16 @@
-// Picks through the picking device on structural-objects layers: the
-// device's window interface takes a render list with the layer's indexes,
+// Picks through the picking device on structural-objects layers: the scene
+// that holds the layer hands the device its render list,
 // and what lies in the pick volume reaches the host's callbacks in world
 // coordinates.
 #include "BRyRenderingDeviceContext.h"
 #include "CRyAutoVector.h"
 #include "IRyRenderingInterfacePicker.h"
 #include "IRyRenderingInterfaceWindow.h"
+#include "IRyLayerInterfaceKorvelBolt.h"
+#include "IRyLayerInterfaceKorvelRebar.h"
 #include "KorvelLayerFixture.h"
 #include "standard/scene/CRyRenderingPolicyLayerContainer.h"
+#include "tests/support/SceneAccess.h"
 #include "tests/standard/picking/PickRecorder.h"
 
 #include <cmath>
@@ -70,10 +73,22 @@ protected:
         return id;
     }
 
+    // The fixture's scene draws the layer's index with the presentation
+    // into the picking device.
     void pick(const std::vector<CRyVector4d>& planes)
     {
+        const qvettest::SceneAccess scene(host.services(), world, sceneId, sceneContextId);
+        ASSERT_TRUE(scene.complete());
+        ASSERT_EQ(0, scene.presentation->setLayerPresentation(layerId, indexId, presentationId));
+        EXPECT_EQ(0, scene.render(deviceId, contextId, planes));
+    }
+
+    // Layers outside the fixture's scene: a list filled by hand, drawn
+    // straight into the picking device's window interface.
+    void pickLayer(const std::vector<CRyVector4d>& planes, int pickedLayer, int pickedIndex, int pickedRenderer)
+    {
         CRyRenderingPolicyLayerContainer list(host.services(), 0);
-        list.addLayer(layerId, indexId, layer->rendererId(), presentationId, 0);
+        list.addLayer(pickedLayer, pickedIndex, pickedRenderer, presentationId, 0);
         EXPECT_EQ(0, window->renderLayers(static_cast<int>(planes.size()), planes.data(), &list));
     }
 
@@ -165,4 +180,91 @@ TEST_F(KorvelPickTest, ADetachedOrDeletedMemberIsNoLongerPicked)
     EXPECT_TRUE(recorder.eventsOfItem(detached).empty());
     EXPECT_TRUE(recorder.eventsOfItem(deleted).empty());
     EXPECT_EQ(12u, trianglesOf(kept).size());
+}
+
+TEST_F(KorvelPickTest, ABoltIsPickedOnceInsertedAndNoLongerOnceDeleted)
+{
+    const int boltLayerId = addSceneLayer(BRyLayer::TYPE_BOLTS);
+    BRyLayer* boltLayer = world->findLayer(boltLayerId);
+    ASSERT_NE(nullptr, boltLayer);
+    IRyLayerInterfaceKorvelBolt* bolts =
+        IRyLayerInterfaceKorvelBolt::cast(host.services(), boltLayer->getInterface(7));
+    ASSERT_NE(nullptr, bolts);
+    int boltIndex = 0;
+    int boltRenderer = 0;
+    ASSERT_EQ(0, boltLayer->getIndex(0, &boltIndex, &boltRenderer));
+
+    const double far = 3.5e6;
+    const double at[3] = {far, far, 5};
+    const double x[3] = {1, 0, 0};
+    const double y[3] = {0, 1, 0};
+    int bolt = 0;
+    ASSERT_EQ(0, bolts->createBoltObject(&bolt, materialId));
+    ASSERT_EQ(0, bolts->setBoltLocation(bolt, at, x, y));
+    ASSERT_EQ(0, bolts->addBoltWasher(bolt, 0, 2, 4, 1));
+    const std::vector<CRyVector4d> around = pickBox({far - 3, far - 3, 0}, {far + 3, far + 3, 10});
+    pickLayer(around, boltLayerId, boltIndex, boltRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bolt).empty());
+
+    ASSERT_EQ(0, bolts->insertBoltObject(bolt));
+    pickLayer(around, boltLayerId, boltIndex, boltRenderer);
+    const std::vector<const PickEvent*> triangles = trianglesOf(bolt);
+    ASSERT_FALSE(triangles.empty());
+    // Every point of the washer lies in its annulus at its world place.
+    for (const PickEvent* triangle : triangles) {
+        EXPECT_EQ(boltLayerId, triangle->layerId);
+        for (const auto& point : triangle->points) {
+            const double radius = std::hypot(point[0] - far, point[1] - far);
+            EXPECT_GE(radius, 1.0 - 1e-4);
+            EXPECT_LE(radius, 2.0 + 1e-4);
+            EXPECT_GE(point[2], 5.0 - 1e-6);
+            EXPECT_LE(point[2], 6.0 + 1e-6);
+        }
+    }
+    // A pick volume beside the washer misses it.
+    recorder.clear();
+    pickLayer(pickBox({far + 10, far + 10, 0}, {far + 20, far + 20, 10}), boltLayerId, boltIndex, boltRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bolt).empty());
+
+    ASSERT_EQ(0, bolts->deleteBoltObject(bolt));
+    recorder.clear();
+    pickLayer(around, boltLayerId, boltIndex, boltRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bolt).empty());
+}
+
+TEST_F(KorvelPickTest, ABarIsPickedOnceCreatedAndNoLongerOnceDeleted)
+{
+    const int barLayerId = addSceneLayer(BRyLayer::TYPE_REINFORCING_BARS);
+    BRyLayer* barLayer = world->findLayer(barLayerId);
+    ASSERT_NE(nullptr, barLayer);
+    IRyLayerInterfaceKorvelRebar* bars = IRyLayerInterfaceKorvelRebar::cast(host.services(), barLayer->getInterface(5));
+    ASSERT_NE(nullptr, bars);
+    int barIndex = 0;
+    int barRenderer = 0;
+    ASSERT_EQ(0, barLayer->getIndex(0, &barIndex, &barRenderer));
+
+    const double far = 2.25e6;
+    const double points[2][3] = {{far, far, 0}, {far + 10, far, 0}};
+    const double radii[2] = {0, 0};
+    int bar = 0;
+    ASSERT_EQ(0, bars->createRebarObject(&bar, materialId, 0.5, 2, points, radii));
+    // A pick across the middle of the bar cuts its tube at x = far + 4.
+    pickLayer(pickBox({far + 4, far - 1, -1}, {far + 6, far + 1, 1}), barLayerId, barIndex, barRenderer);
+    const std::vector<const PickEvent*> triangles = trianglesOf(bar);
+    ASSERT_FALSE(triangles.empty());
+    for (const PickEvent* triangle : triangles) {
+        EXPECT_EQ(barLayerId, triangle->layerId);
+        for (const auto& point : triangle->points) {
+            EXPECT_GE(point[0], far + 4 - 1e-6);
+            EXPECT_LE(point[0], far + 6 + 1e-6);
+            // On the tube of 16 flat sides around the centre line.
+            const double radial = std::hypot(point[1] - far, point[2]);
+            EXPECT_GE(radial, 0.5 * std::cos(3.14159265358979 / 16) - 1e-4);
+            EXPECT_LE(radial, 0.5 + 1e-4);
+        }
+    }
+    ASSERT_EQ(0, bars->deleteRebarObject(bar));
+    recorder.clear();
+    pickLayer(pickBox({far + 4, far - 1, -1}, {far + 6, far + 1, 1}), barLayerId, barIndex, barRenderer);
+    EXPECT_TRUE(recorder.eventsOfItem(bar).empty());
 }

@@ -2,14 +2,21 @@
 
 #include "BRyIndexContext.h"
 #include "BRyLayer.h"
+#include "BRySceneContext.h"
 #include "IRyIndexContextInterfaceOctree.h"
 #include "IRyNotifyReasonInvalidateArea.h"
 #include "IRyNotifyReasonInvalidateLayer.h"
 #include "IRyNotifyReasonInvalidateVolume.h"
+#include "IRyNotifyReasonInvalidateWindow.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
 
 #include <cstdint>
+
+namespace {
+// The standard extension's scene.
+const int kScene = 1;
+} // namespace
 
 int NoticeRecorder::onNotify(int objectId, int contextId, const BRyNotifyReason* reason)
 {
@@ -25,6 +32,8 @@ int NoticeRecorder::onNotify(int objectId, int contextId, const BRyNotifyReason*
         const IRyNotifyReasonInvalidateArea* area = IRyNotifyReasonInvalidateArea::cast(m_crt, reason);
         area->get(&notice.layerId, notice.minimum.data(), notice.low.data(), notice.high.data());
         notice.text = area->text();
+    } else if (notice.type == RY_NOTIFY_INVALIDATE_WINDOW) {
+        notice.text = IRyNotifyReasonInvalidateWindow::cast(m_crt, reason)->text();
     } else if (notice.type == RY_NOTIFY_INVALIDATE_LAYER) {
         const IRyNotifyReasonInvalidateLayer* layer = IRyNotifyReasonInvalidateLayer::cast(m_crt, reason);
         layer->get(&notice.layerId);
@@ -38,14 +47,14 @@ void LayerTest::SetUp()
 {
     library = initializeQvet(host.services(), host.tables());
     ASSERT_NE(library, nullptr);
-    scenes = std::make_unique<SceneStandInExtension>(host.services());
-    library->registerExtension(scenes.get(), scenes->getName(), scenes->getVendor());
     world = library->createWorld(&worldId, __FILE__, __LINE__);
     ASSERT_NE(world, nullptr);
-    ASSERT_EQ(world->createScene(SceneStandInExtension::SCENE_SUBTYPE, &sceneId, __FILE__, __LINE__), 0);
+    ASSERT_EQ(world->createScene(kScene, &sceneId, __FILE__, __LINE__), 0);
     ASSERT_EQ(world->createSceneContext(sceneId, &sceneContextId, __FILE__, __LINE__), 0);
+    BRySceneContext* context = world->findSceneContext(sceneId, sceneContextId);
+    ASSERT_NE(context, nullptr);
     heard = std::make_unique<NoticeRecorder>(host.services());
-    ASSERT_EQ(world->addObserver(sceneId, sceneContextId, heard.get()), 0);
+    ASSERT_EQ(context->attachObserver(heard.get()), 0);
     host.clearPrinted();
 }
 
@@ -53,11 +62,12 @@ void LayerTest::TearDown()
 {
     // Shut-down leaves contexts alone, and a scene with a context stays.
     if (world != nullptr) {
-        world->removeObserver(sceneId, sceneContextId, heard.get());
+        if (BRySceneContext* context = world->findSceneContext(sceneId, sceneContextId)) {
+            context->detachObserver(heard.get());
+        }
         world->deleteSceneContext(sceneId, sceneContextId);
     }
     shutdownQvet(library);
-    scenes.reset();
     expectNoLiveBlocks(host);
     HostTest::TearDown();
 }

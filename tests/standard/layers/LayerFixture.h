@@ -2,7 +2,6 @@
 
 #include "BRyContextObserver.h"
 #include "BRyLibrary.h"
-#include "tests/support/SceneStandInExtension.h"
 #include "tests/support/HostTest.h"
 
 #include <array>
@@ -30,7 +29,7 @@ struct HeardNotice {
     std::array<float, 2> high{};
 };
 
-// Keeps the volume, area and layer notices it hears; the notice itself lives only
+// Keeps the volume, area, window and layer notices it hears; the notice itself lives only
 // for the call.
 class NoticeRecorder : public BRyContextObserver {
 public:
@@ -86,6 +85,5 @@ protected:
     int worldId = 0;
     int sceneId = 0;
     int sceneContextId = 0;
-    std::unique_ptr<SceneStandInExtension> scenes;
     std::unique_ptr<NoticeRecorder> heard;
 };

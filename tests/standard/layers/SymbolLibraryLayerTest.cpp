@@ -9,6 +9,7 @@
 #include "tests/standard/layers/LayerFixture.h"
 #include "tests/standard/layers/LayerPick.h"
 #include "tests/support/RecordingStd3d.h"
+#include "tests/support/SceneAccess.h"
 
 #include <cmath>
 #include <functional>
@@ -39,6 +40,8 @@ protected:
         ASSERT_NE(symbols, nullptr);
         ASSERT_EQ(layer->getIndex(0, &indexId, &rendererId), 0);
         host.clearErrors();
+        // Binding the layer's presentation in the scene redrew its windows.
+        heard->notices.clear();
     }
 
     CRyLayerSymbolLibrary& symbolLayer() { return *static_cast<CRyLayerSymbolLibrary*>(layer); }
@@ -338,11 +341,17 @@ TEST_F(SymbolLibraryLayerTest, TemplateInUseStaysUntilItsLastSymbolGoes)
     host.clearErrors();
 }
 
-// Until the layer was asked for its interface it counts no position; a
-// scene context announced before that makes the index, renderer and
-// presentation all the same.
-TEST_F(SymbolLibraryLayerTest, SceneAttachMakesThePresentationBeforeItIsBound)
+// Joining a scene binds the layer's own presentation in the scene
+// context's state, even before anybody asked for the layer's interface:
+// the index, renderer and presentation are made first.
+TEST_F(SymbolLibraryLayerTest, SceneAttachBindsTheLayersOwnPresentation)
 {
+    const qvettest::SceneAccess scene(host.services(), world, sceneId, sceneContextId);
+    ASSERT_TRUE(scene.complete());
+    int bound = 0;
+    ASSERT_EQ(scene.presentation->getLayerPresentation(layerId, 0, &bound), 0);
+    EXPECT_EQ(bound, symbolLayer().presentationId());
+
     int otherId = 0;
     ASSERT_EQ(world->createLayer(BRyLayer::TYPE_SYMBOL_LIBRARY, &otherId, __FILE__, __LINE__), 0);
     CRyLayerSymbolLibrary* other = static_cast<CRyLayerSymbolLibrary*>(world->findLayer(otherId));
@@ -354,14 +363,26 @@ TEST_F(SymbolLibraryLayerTest, SceneAttachMakesThePresentationBeforeItIsBound)
     EXPECT_EQ(other->getIndex(0, &index, &renderer), 1);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(other->presentationId(), -1);
-    other->sceneAttach(sceneId, sceneContextId);
+    heard->notices.clear();
+    ASSERT_EQ(world->addLayerToScene(sceneId, otherId), 0);
     EXPECT_TRUE(other->isInitialised());
-    EXPECT_GT(other->presentationId(), 0);
+    ASSERT_GT(other->presentationId(), 0);
+    EXPECT_NE(other->presentationId(), symbolLayer().presentationId());
+    ASSERT_EQ(scene.presentation->getLayerPresentation(otherId, 0, &bound), 0);
+    EXPECT_EQ(bound, other->presentationId());
     EXPECT_EQ(other->getIndexCount(&count), 0);
     EXPECT_EQ(count, 1);
+    // A second context of the scene is given it too.
+    int secondContext = 0;
+    ASSERT_EQ(world->createSceneContext(sceneId, &secondContext, __FILE__, __LINE__), 0);
+    const qvettest::SceneAccess second(host.services(), world, sceneId, secondContext);
+    ASSERT_TRUE(second.complete());
+    ASSERT_EQ(second.presentation->getLayerPresentation(otherId, 0, &bound), 0);
+    EXPECT_EQ(bound, other->presentationId());
     EXPECT_EQ(other->sceneAttach(sceneId + 1000, sceneContextId), 1);
-    EXPECT_EQ(other->getInterface(2), nullptr);
+    EXPECT_EQ(world->deleteSceneContext(sceneId, secondContext), 0);
     host.clearErrors();
+    host.clearPrinted();
 }
 
 // Whichever allocation or table call fails, templates and symbols are whole

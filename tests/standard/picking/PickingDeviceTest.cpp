@@ -1,6 +1,7 @@
 // Picks through the library: a picking device and its context made through
 // a world, point layers with their octree indexes and presentation
-// renderers, and a render list handed to the context's window interface.
+// renderers, and a scene of those layers that hands its render list to the
+// context's window interface.
 #include "BRyLayer.h"
 #include "BRyRenderer.h"
 #include "BRyRenderingDevice.h"
@@ -10,9 +11,9 @@
 #include "IRyRenderingInterfacePicker.h"
 #include "IRyRenderingInterfaceWindow.h"
 #include "core/CRyWorld.h"
-#include "standard/scene/CRyRenderingPolicyLayerContainer.h"
 #include "tests/core/QvetLibraryFixture.h"
 #include "tests/standard/picking/PickRecorder.h"
+#include "tests/support/SceneAccess.h"
 
 #include <array>
 #include <map>
@@ -59,11 +60,15 @@ protected:
         ASSERT_NE(nullptr, window);
         ASSERT_NE(nullptr, picker);
         recorder.install(picker);
+        ASSERT_EQ(0, world->createScene(qvettest::kStandardScene, &sceneId, __FILE__, __LINE__));
+        ASSERT_EQ(0, world->createSceneContext(sceneId, &sceneContextId, __FILE__, __LINE__));
     }
 
     void TearDown() override
     {
         if (world != nullptr) {
+            EXPECT_EQ(0, world->deleteSceneContext(sceneId, sceneContextId));
+            EXPECT_EQ(0, world->deleteScene(sceneId));
             EXPECT_EQ(0, world->deleteRenderingDeviceContext(deviceId, contextId));
             EXPECT_EQ(0, world->deleteRenderingDevice(deviceId));
         }
@@ -105,20 +110,26 @@ protected:
     }
 
     // One pick over the layers with the pick planes and the scene's
-    // clipping planes, as a scene hands its render list over.
+    // clipping planes: the scene holds just these layers, in this order, each
+    // drawn with its presentation, and renders into the picking device.
     void pick(const std::vector<CRyVector4d>& planes, const std::vector<PointLayer>& layers,
               const std::vector<CRyVector4d>& clippingPlanes = {})
     {
-        CRyRenderingPolicyLayerContainer list(host.services(), 0);
+        const qvettest::SceneAccess scene(host.services(), world, sceneId, sceneContextId);
+        ASSERT_TRUE(scene.complete());
+        CRyAutoVector<int> members(host.services());
+        world->getSceneLayers(sceneId, members);
+        for (int i = 0; i < members.size(); ++i) {
+            world->removeLayerFromScene(sceneId, *members.at(i));
+        }
         for (const PointLayer& layer : layers) {
-            list.addLayer(layer.layerId, layer.indexId, layer.rendererId, layer.presentationId, 0);
+            ASSERT_EQ(0, world->addLayerToScene(sceneId, layer.layerId));
+            // On the layer's index 0, whose record every pair without one of
+            // its own falls back to.
+            ASSERT_EQ(0, scene.presentation->setLayerPresentation(layer.layerId, 0, layer.presentationId));
         }
-        CRyAutoVector<CRyVector4d> clipping(host.services());
-        for (const CRyVector4d& plane : clippingPlanes) {
-            clipping.add(plane, __FILE__, __LINE__);
-        }
-        list.setClippingPlanes(clipping);
-        EXPECT_EQ(0, window->renderLayers(static_cast<int>(planes.size()), planes.data(), &list));
+        ASSERT_EQ(0, scene.setClippingPlanes(host.services(), clippingPlanes));
+        EXPECT_EQ(0, scene.render(deviceId, contextId, planes));
     }
 
     // The picked points of an item: the first end of every line it got.
@@ -157,6 +168,8 @@ protected:
     int worldId = 0;
     int deviceId = 0;
     int contextId = 0;
+    int sceneId = 0;
+    int sceneContextId = 0;
     IRyRenderingInterfaceWindow* window = nullptr;
     IRyRenderingInterfacePicker* picker = nullptr;
     PickRecorder recorder;
@@ -252,6 +265,36 @@ TEST_F(PickingDeviceTest, ClippingPlanesOfTheSceneCutOnlyMaterialsWithDynamicCli
     EXPECT_EQ((std::vector<int>{0, 0}), recorder.eventsOfItem(clippedBeyond).back()->flags);
 }
 
+// The scene state decides what is picked: a layer hidden through the record
+// of its index 0, which its pair falls back to, gives the device nothing;
+// one whose own pair record is visible again is picked.
+TEST_F(PickingDeviceTest, OnlyThePairsTheSceneStateShowsArePicked)
+{
+    const PointLayer hidden = makePointLayer();
+    const PointLayer shownAgain = makePointLayer();
+    const PointLayer shown = makePointLayer();
+    const int hiddenItem = addPoints(hidden, {{1, 1, 1}, {2, 2, 2}});
+    const int shownAgainItem = addPoints(shownAgain, {{3, 3, 3}, {4, 4, 4}});
+    const int shownItem = addPoints(shown, {{5, 5, 5}, {6, 6, 6}});
+    const qvettest::SceneAccess scene(host.services(), world, sceneId, sceneContextId);
+    ASSERT_TRUE(scene.complete());
+    ASSERT_EQ(0, scene.presentation->setLayerVisibility(hidden.layerId, 0, false));
+    ASSERT_EQ(0, scene.presentation->setLayerVisibility(shownAgain.layerId, 0, false));
+    ASSERT_EQ(0, scene.presentation->setLayerPresentation(shownAgain.layerId, shownAgain.indexId,
+                                                          shownAgain.presentationId));
+
+    pick(pickBox(), {hidden, shownAgain, shown});
+    EXPECT_TRUE(recorder.eventsOfItem(hiddenItem).empty());
+    EXPECT_EQ("test line lineEx line lineEx done", sequenceOf(shownAgainItem));
+    EXPECT_EQ("test line lineEx line lineEx done", sequenceOf(shownItem));
+
+    recorder.clear();
+    ASSERT_EQ(0, scene.presentation->setLayerVisibility(shownAgain.layerId, shownAgain.indexId, false));
+    pick(pickBox(), {hidden, shownAgain, shown});
+    EXPECT_TRUE(recorder.eventsOfItem(shownAgainItem).empty());
+    EXPECT_EQ("test line lineEx line lineEx done", sequenceOf(shownItem));
+}
+
 TEST_F(PickingDeviceTest, EveryPickTakesAnIndexAndARendererContextPerLayerAndGivesThemBack)
 {
     const PointLayer first = makePointLayer();
@@ -289,15 +332,17 @@ TEST_F(PickingDeviceTest, DeletedItemsAndLayersAreNeverReported)
     host.clearErrors();
     host.clearPrinted();
 
-    // A render list that still names the deleted layer: it is skipped with
-    // a report and the next layer is picked.
+    // The deleted layer is still a member of the scene: the scene skips it
+    // with its message and the next layer is picked.
     pick(pickBox(), {gone, layer});
     EXPECT_TRUE(recorder.eventsOfItem(deleted).empty());
     EXPECT_EQ("test line lineEx line lineEx done", sequenceOf(kept));
     for (const PickEvent& event : recorder.events()) {
         EXPECT_EQ(layer.layerId, event.layerId);
     }
-    EXPECT_FALSE(host.errors().empty());
+    EXPECT_NE(std::string::npos, host.printedText().find("Layer " + std::to_string(gone.layerId) +
+                                                          " attached to Scene " + std::to_string(sceneId) +
+                                                          " but not found.\n"));
     host.clearErrors();
     host.clearPrinted();
 }
