@@ -165,3 +165,17 @@ void LayerTest::forEachRefusal(const std::function<void()>& attempt)
         }
     }
 }
+
+void LayerTest::deleteLayerBeforeItsIndex(int layerId, int indexId, int rendererId)
+{
+    int contextId = 0;
+    ASSERT_EQ(world->createIndexContext(indexId, &contextId), 0);
+    ASSERT_EQ(world->deleteLayer(layerId), 0);
+    EXPECT_EQ(world->findRenderer(rendererId), nullptr);
+    ASSERT_NE(world->findIndex(indexId), nullptr);
+    EXPECT_TRUE(indexedItems(indexId).empty());
+    world->deleteIndexContext(indexId, contextId);
+    EXPECT_EQ(world->deleteIndex(indexId), 0);
+    host.clearPrinted();
+    host.clearErrors();
+}

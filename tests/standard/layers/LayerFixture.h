@@ -69,6 +69,10 @@ protected:
     // Every item of the index, walked through a fresh index context that is
     // deleted again.
     std::vector<IndexedItem> indexedItems(int indexId);
+    // Deletes the layer while an open index context keeps its index alive,
+    // expecting the renderer gone and the index holding none of the freed
+    // items; then the context and the index go.
+    void deleteLayerBeforeItsIndex(int layerId, int indexId, int rendererId);
     // The texts of the notices heard so far, in order.
     std::vector<std::string> noticeTexts() const;
     // Runs attempt once with the nth host allocation refused, for n = 1, 2,

@@ -434,18 +434,9 @@ TEST_F(ObjectLibraryLayerTest, DeletingTheLayerTellsOfPlacedObjectsAndEmptiesAnI
     createObject(templateId);
     const double location[3] = {2, 2, 2};
     ASSERT_EQ(objects->setLocation(placed, location), 0);
-    int contextId = 0;
-    ASSERT_EQ(world->createIndexContext(indexId, &contextId), 0);
     heard->notices.clear();
-    ASSERT_EQ(world->deleteLayer(layerId), 0);
+    deleteLayerBeforeItsIndex(layerId, indexId, rendererId);
     EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"deleteObject"}));
-    EXPECT_EQ(world->findRenderer(rendererId), nullptr);
-    ASSERT_NE(world->findIndex(indexId), nullptr);
-    EXPECT_TRUE(indexedItems(indexId).empty());
-    world->deleteIndexContext(indexId, contextId);
-    EXPECT_EQ(world->deleteIndex(indexId), 0);
-    host.clearPrinted();
-    host.clearErrors();
 }
 
 TEST_F(ObjectLibraryLayerTest, MaterialSlotsReachTheRendererUnchanged)

@@ -476,16 +476,7 @@ TEST_F(PipeLayerTest, DeletingTheLayerTakesItsPipesOutOfAnIndexThatOutlivesIt)
 {
     createPipe({{0, 0, 0}, {1, 1, 1}, 0.25});
     createPipe({{5, 0, 0}, {6, 1, 1}, 0.25});
-    int contextId = 0;
-    ASSERT_EQ(world->createIndexContext(indexId, &contextId), 0);
-    ASSERT_EQ(world->deleteLayer(layerId), 0);
-    EXPECT_EQ(world->findRenderer(rendererId), nullptr);
-    ASSERT_NE(world->findIndex(indexId), nullptr);
-    EXPECT_TRUE(indexedItems(indexId).empty());
-    world->deleteIndexContext(indexId, contextId);
-    EXPECT_EQ(world->deleteIndex(indexId), 0);
-    host.clearPrinted();
-    host.clearErrors();
+    deleteLayerBeforeItsIndex(layerId, indexId, rendererId);
 }
 
 // Through the picking device: a pipe large on screen is picked as its tube,

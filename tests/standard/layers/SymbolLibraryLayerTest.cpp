@@ -438,16 +438,7 @@ TEST_F(SymbolLibraryLayerTest, DeletingTheLayerEmptiesAnIndexThatOutlivesIt)
     const int placed = createSymbol(templateId);
     createSymbol(templateId);
     ASSERT_EQ(symbols->setSymbolLocation(placed, 2, 2, 2), 0);
-    int contextId = 0;
-    ASSERT_EQ(world->createIndexContext(indexId, &contextId), 0);
-    ASSERT_EQ(world->deleteLayer(layerId), 0);
-    EXPECT_EQ(world->findRenderer(rendererId), nullptr);
-    ASSERT_NE(world->findIndex(indexId), nullptr);
-    EXPECT_TRUE(indexedItems(indexId).empty());
-    world->deleteIndexContext(indexId, contextId);
-    EXPECT_EQ(world->deleteIndex(indexId), 0);
-    host.clearPrinted();
-    host.clearErrors();
+    deleteLayerBeforeItsIndex(layerId, indexId, rendererId);
 }
 
 // Through the picking device a symbol is its template scaled by the pixel
