@@ -255,10 +255,10 @@ protected:
                 index->remove(asItem(item));
             }
             destroy(item, __LINE__);
-        });
+        }, crt());
         m_tables.drainTemplates([this](const CRyLayerLibraryTablesBase::TemplateRow& row) {
             destroy(static_cast<Template*>(row.entry), __LINE__);
-        });
+        }, crt());
     }
 
     template <class T>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IRyTableStore.h"
+#include "core/CRyTearDownScan.h"
 
 #include <cstdint>
 
@@ -51,17 +52,18 @@ public:
     bool templateInUse(std::int32_t templateId) const;
 
     // Takes every row out, handing each to release as its row goes; the
-    // layer's destructor frees its items and templates with it. Rows whose
-    // removal the host refuses are handed over all the same: the layer goes.
+    // layer's destructor frees its items and templates with it. A refused
+    // step is tried once more; where that is refused too, crt hears what was
+    // left.
     template <class Release>
-    void drainItems(Release release)
+    void drainItems(Release release, IRyCRT* crt)
     {
-        drain<ItemRow>(m_items, release);
+        drain<ItemRow>(m_items, release, crt, "the items of a library layer");
     }
     template <class Release>
-    void drainTemplates(Release release)
+    void drainTemplates(Release release, IRyCRT* crt)
     {
-        drain<TemplateRow>(m_templates, release);
+        drain<TemplateRow>(m_templates, release, crt, "the templates of a library layer");
     }
 
 protected:
@@ -72,21 +74,17 @@ protected:
 
 private:
     template <class Row, class Release>
-    void drain(RyTableHandle table, Release release)
+    void drain(RyTableHandle table, Release release, IRyCRT* crt, const char* what)
     {
         if (table == 0) {
             return;
         }
-        const RyTableHandle cursor = m_tables->openCursor(table, __FILE__, __LINE__);
-        if (cursor == 0) {
-            return;
-        }
+        CRyTearDownScan scan(m_tables, table, __FILE__, __LINE__);
         Row row{};
-        while (m_tables->next(cursor, &row) == RY_CURSOR_ROW) {
-            m_tables->removeCurrent(cursor);
+        while (scan.next(&row) && scan.removeCurrent()) {
             release(row);
         }
-        m_tables->closeCursor(cursor);
+        scan.reportLeftBehind(crt, what, __FILE__, __LINE__);
     }
 
     IRyTableStore* m_tables;

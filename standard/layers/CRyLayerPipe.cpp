@@ -101,7 +101,7 @@ CRyLayerPipe::~CRyLayerPipe()
             index->remove(asItem(dataset));
         }
         destroyPipe(static_cast<PipeDataset*>(dataset), __LINE__);
-    });
+    }, crt());
     ryPlacementDelete(crt(), m_interface, pool(), __FILE__, __LINE__);
 }
 
