@@ -751,30 +751,23 @@ void CRyRenderingDeviceContextOpenGL::closeRendererContext(CRyWorld& world, int 
     world.deleteRendererContext(rendererId, contextId);
 }
 
-bool CRyRenderingDeviceContextOpenGL::materialDefinition(IRyRendererContextInterfaceMaterialDefs& materials,
-                                                         int reference, materialdef_t* definition)
+const materialdef_t* CRyRenderingDeviceContextOpenGL::materialDefinition(
+    IRyRendererContextInterfaceMaterialDefs& materials, int reference, materialdef_t* uncached)
 {
     for (int i = 0; i < m_cacheCount; ++i) {
         if (m_cacheReferences[i] == reference) {
-            *definition = m_cacheDefinitions[i];
-            return true;
+            return &m_cacheDefinitions[i];
         }
     }
-    if (m_cacheCount < MATERIAL_CACHE_SIZE) {
-        if (materials.materialDef(reference, &m_cacheDefinitions[m_cacheCount]) != 0) {
-            reportError(__LINE__);
-            return false;
-        }
-        m_cacheReferences[m_cacheCount] = reference;
-        *definition = m_cacheDefinitions[m_cacheCount];
-        ++m_cacheCount;
-        return true;
-    }
-    if (materials.materialDef(reference, definition) != 0) {
+    materialdef_t* into = m_cacheCount < MATERIAL_CACHE_SIZE ? &m_cacheDefinitions[m_cacheCount] : uncached;
+    if (materials.materialDef(reference, into) != 0) {
         reportError(__LINE__);
-        return false;
+        return nullptr;
     }
-    return true;
+    if (into != uncached) {
+        m_cacheReferences[m_cacheCount++] = reference;
+    }
+    return into;
 }
 
 void CRyRenderingDeviceContextOpenGL::queueItem(DrawRequestRegionLayer& layer, int layerType, BRyDataset* dataset,
@@ -789,12 +782,13 @@ void CRyRenderingDeviceContextOpenGL::queueItem(DrawRequestRegionLayer& layer, i
     // A failed lookup leaves -1, which has no definition: the dataset is
     // then skipped below.
     materials.materialForItem(dataset->itemId(), dataset->materialId(), &reference);
-    materialdef_t definition;
-    if (!materialDefinition(materials, reference, &definition)) {
+    materialdef_t uncached;
+    const materialdef_t* definition = materialDefinition(materials, reference, &uncached);
+    if (definition == nullptr) {
         return;
     }
     bool clipped = false;
-    if (clipPlaneCount > 0 && definition.flags[RY_MATERIAL_DYNAMIC_CLIPPING] != 0) {
+    if (clipPlaneCount > 0 && definition->flags[RY_MATERIAL_DYNAMIC_CLIPPING] != 0) {
         CRyVector4d straddled[CRyRenderingInterfaceStd3dClipper::MAX_PLANES];
         int straddledCount = 0;
         const int side = classifyBox(minimum, size, clipPlaneCount, clipPlanes, straddled, &straddledCount);
@@ -806,24 +800,29 @@ void CRyRenderingDeviceContextOpenGL::queueItem(DrawRequestRegionLayer& layer, i
             clipDataset(layer, dataset, straddledCount, straddled);
         }
     }
-    DrawRequestItem item;
-    if (!layer.findItem(reference, clipped, &item)) {
+    // Most datasets join an item that exists: the queue is tried first, and
+    // only when it finds no item of this key is one made.
+    if (!layer.queueObject(reference, clipped, dataset)) {
+        DrawRequestItem item;
+        if (layer.findItem(reference, clipped, &item)) {
+            return; // the item is there, its next chunk was refused
+        }
         item.key = reference;
-        std::memcpy(item.colour, definition.color, 4);
-        std::memcpy(item.edgeColour, definition.edgeLineColor, 4);
-        item.textureId = definition.texture;
-        item.flags = itemFlags(definition, clipped);
-        item.shininessClass = static_cast<std::uint8_t>(definition.shininess & 0xff);
-        item.lineWidth = static_cast<std::uint8_t>(definition.lineWidth & 0xff);
+        std::memcpy(item.colour, definition->color, 4);
+        std::memcpy(item.edgeColour, definition->edgeLineColor, 4);
+        item.textureId = definition->texture;
+        item.flags = itemFlags(*definition, clipped);
+        item.shininessClass = static_cast<std::uint8_t>(definition->shininess & 0xff);
+        item.lineWidth = static_cast<std::uint8_t>(definition->lineWidth & 0xff);
         item.chunks = nullptr;
-        if (!layer.addItem(item)) {
+        if (!layer.addItem(item) || !layer.queueObject(reference, clipped, dataset)) {
             reportError(__LINE__);
             return;
         }
     }
-    layer.queueObject(reference, clipped, dataset);
-    const bool fogged = (definition.flags[RY_MATERIAL_FOG] != 0 || definition.flags[RY_MATERIAL_EDGE_LINE_FOG] != 0) &&
-                        m_fogMode == FOG_RELATIVE;
+    const bool fogged =
+        (definition->flags[RY_MATERIAL_FOG] != 0 || definition->flags[RY_MATERIAL_EDGE_LINE_FOG] != 0) &&
+        m_fogMode == FOG_RELATIVE;
     m_depthRanges.add(m_projectionType, layerType, m_eye, m_direction, minimum, size, fogged);
 }
 

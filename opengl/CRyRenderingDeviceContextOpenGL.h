@@ -137,10 +137,11 @@ private:
     void queueItem(DrawRequestRegionLayer& layer, int layerType, BRyDataset* dataset, const double minimum[3],
                    const double size[3], IRyRendererContextInterfaceMaterialDefs& materials, int clipPlaneCount,
                    const CRyVector4d clipPlanes[]);
-    // The definition of a reference through the request's cache; false
-    // when the renderer has none.
-    bool materialDefinition(IRyRendererContextInterfaceMaterialDefs& materials, int reference,
-                            materialdef_t* definition);
+    // The definition of a reference through the request's cache, or, past
+    // the cache's first 32 references, fetched into uncached; null when the
+    // renderer has none.
+    const materialdef_t* materialDefinition(IRyRendererContextInterfaceMaterialDefs& materials, int reference,
+                                            materialdef_t* uncached);
     // Where a box lies against the dynamic clipping planes: -1 wholly
     // outside one of them, 0 inside all, 1 straddling; the straddled planes
     // (at most 8) go to straddled.
