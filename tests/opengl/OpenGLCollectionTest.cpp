@@ -635,3 +635,33 @@ TEST_F(OpenGLCollectionTest, PointSetsOfAPointLayerAreCollectedBesideTheMembers)
     frame()->executeDrawRequest();
     EXPECT_EQ(0, world->deleteLayer(pointLayerId));
 }
+
+TEST_F(OpenGLCollectionTest, ABoxStraddlingMoreThanEightPlanesKeepsEightAndIsStillDroppedByALaterOne)
+{
+    // Ten planes through the box's centre at different tilts, then (for the
+    // second box) one that leaves it wholly outside.
+    placeMember({-1, -1, -1}, {1, 1, 1}, 0);
+    placeMember({4, -1, -1}, {6, 1, 1}, 0);
+    std::vector<CRyVector4d> planes;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = 0.3 * i;
+        planes.emplace_back(std::cos(angle), std::sin(angle), 0.25, 0.0);
+    }
+    // x <= 3: the first member inside, the second outside (after straddling
+    // the ten, which the second member also straddles or lies inside of).
+    planes.emplace_back(-1, 0, 0, 3);
+    makeList(planes);
+    const DrawRequestRegionLayer* l = collect(IRyRenderingInterfaceWindow::PROJECTION_ORTHOGRAPHIC);
+    ASSERT_NE(nullptr, l);
+    const auto got = queued(*l);
+    ASSERT_EQ(1u, got.count(members[0].id));
+    EXPECT_TRUE(got.at(members[0].id).second);
+    EXPECT_EQ(0u, got.count(members[1].id));
+    ASSERT_EQ(1, l->getClipperDatasetCount());
+    qvettest::RecordingStd3d drawing;
+    l->getClipperDataset(0)->draw(&drawing);
+    EXPECT_FALSE(drawing.linePointsInWorld().empty());
+    EXPECT_EQ(0, reportsFrom(host, "CRyRenderingDeviceContextOpenGL.cpp"));
+    EXPECT_EQ(0, reportsFrom(host, "CRyRenderingInterfaceStd3dClipper.cpp"));
+    frame()->executeDrawRequest();
+}
