@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -366,26 +368,19 @@ int CRyRenderingDeviceContextOpenGL::beginDrawRequest(const CRyRect* area, bool 
 
 int CRyRenderingDeviceContextOpenGL::setFogRelative(double minimumRange, double nearFactor, double farDivisor)
 {
-    if (!isFiniteValue(minimumRange) || !isFiniteValue(nearFactor) || !isFiniteValue(farDivisor)) {
-        reportError(__LINE__);
+    if (!storeFinite({{&m_fog[0], minimumRange}, {&m_fog[1], nearFactor}, {&m_fog[2], farDivisor}}, __LINE__)) {
         return 1;
     }
     m_fogMode = FOG_RELATIVE;
-    m_fog[0] = minimumRange;
-    m_fog[1] = nearFactor;
-    m_fog[2] = farDivisor;
     return 0;
 }
 
 int CRyRenderingDeviceContextOpenGL::setFogRange(double start, double end)
 {
-    if (!isFiniteValue(start) || !isFiniteValue(end)) {
-        reportError(__LINE__);
+    if (!storeFinite({{&m_fog[1], start}, {&m_fog[2], end}}, __LINE__)) {
         return 1;
     }
     m_fogMode = FOG_RANGE;
-    m_fog[1] = start;
-    m_fog[2] = end;
     return 0;
 }
 
@@ -455,45 +450,38 @@ int CRyRenderingDeviceContextOpenGL::setProjectionType(int projectionType)
     return 0;
 }
 
+bool CRyRenderingDeviceContextOpenGL::storeFinite(std::initializer_list<std::pair<double*, double>> values, int line)
+{
+    for (const auto& value : values) {
+        if (!isFiniteValue(value.second)) {
+            reportError(line);
+            return false;
+        }
+    }
+    for (const auto& value : values) {
+        *value.first = value.second;
+    }
+    return true;
+}
+
 int CRyRenderingDeviceContextOpenGL::setOrthoHeight(double orthoHeight)
 {
-    if (!isFiniteValue(orthoHeight)) {
-        reportError(__LINE__);
-        return 1;
-    }
-    m_orthoScale = orthoHeight;
-    return 0;
+    return storeFinite({{&m_orthoScale, orthoHeight}}, __LINE__) ? 0 : 1;
 }
 
 int CRyRenderingDeviceContextOpenGL::setFieldOfView(double fieldOfView)
 {
-    if (!isFiniteValue(fieldOfView)) {
-        reportError(__LINE__);
-        return 1;
-    }
-    m_fieldOfView = fieldOfView;
-    return 0;
+    return storeFinite({{&m_fieldOfView, fieldOfView}}, __LINE__) ? 0 : 1;
 }
 
 int CRyRenderingDeviceContextOpenGL::setDetailThreshold(double threshold)
 {
-    if (!isFiniteValue(threshold)) {
-        reportError(__LINE__);
-        return 1;
-    }
-    m_detailThreshold = threshold;
-    return 0;
+    return storeFinite({{&m_detailThreshold, threshold}}, __LINE__) ? 0 : 1;
 }
 
 int CRyRenderingDeviceContextOpenGL::setPixelSize(double constant, double perDepth)
 {
-    if (!isFiniteValue(constant) || !isFiniteValue(perDepth)) {
-        reportError(__LINE__);
-        return 1;
-    }
-    m_pixelSizeConstant = constant;
-    m_pixelSizePerDepth = perDepth;
-    return 0;
+    return storeFinite({{&m_pixelSizeConstant, constant}, {&m_pixelSizePerDepth, perDepth}}, __LINE__) ? 0 : 1;
 }
 
 int CRyRenderingDeviceContextOpenGL::setCamera(const double eye[3], const float direction[3], const float up[3])

@@ -14,6 +14,8 @@
 #include "opengl/ZBufferRanges.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 class BRyDataset;
 class BRyRuntime;
@@ -127,6 +129,9 @@ private:
     // The device's WGL table; null, with the world's report, when the
     // device is gone.
     CRyRenderingDeviceContextWGL* wgl() const;
+    // Stores every value into its field when all are finite; otherwise
+    // reports at line, stores none and answers false.
+    bool storeFinite(std::initializer_list<std::pair<double*, double>> values, int line);
     void setIntAttribute(Attribute which, bool value);
     void setFloatAttribute(Attribute which, double value);
 
