@@ -22,6 +22,7 @@
 #include "standard/resources/CRyResourceManagerExternal.h"
 #include "standard/scene/CRyScene.h"
 #include "standard/scene/CRySceneContext.h"
+#include "standard/window/CRyWindow.h"
 
 namespace {
 
@@ -184,8 +185,15 @@ BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(in
 // 3 Molvane::CRyViewBitmapWin32: null until they are built.
 BRyView* CRyLibraryExtMolvane::createView(int, int, int) { return nullptr; }
 
-// Subtype 1: CRyWindow, null until it is built.
-BRyWindow* CRyLibraryExtMolvane::createWindow(int, int, int) { return nullptr; }
+// A window whose camera the host refused its view table is freed again.
+BRyWindow* CRyLibraryExtMolvane::createWindow(int type, int id, int worldId)
+{
+    if (type != CRyWindow::SUBTYPE) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyWindow>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
+                                     molvaneRuntime(), id, worldId);
+}
 
 BRyResourceManager* CRyLibraryExtMolvane::createResourceManager(int type, int id, int worldId)
 {

@@ -1,0 +1,6 @@
+# The window: its paint road, attachments, invalidation and cursor, through
+# recording device contexts and views.
+qvet_add_test(window_tests
+  SOURCES
+    window/WindowPaintTest.cpp
+  LIBS qvet_internal qvet_test_support)
