@@ -3,4 +3,5 @@
 qvet_add_test(window_tests
   SOURCES
     window/WindowPaintTest.cpp
+    window/WindowInvalidationTest.cpp
   LIBS qvet_internal qvet_test_support)
