@@ -4,4 +4,5 @@ qvet_add_test(window_tests
   SOURCES
     window/WindowPaintTest.cpp
     window/WindowInvalidationTest.cpp
+    window/WindowAttachTest.cpp
   LIBS qvet_internal qvet_test_support)
