@@ -5,4 +5,5 @@ qvet_add_test(window_tests
     window/WindowPaintTest.cpp
     window/WindowInvalidationTest.cpp
     window/WindowAttachTest.cpp
+    window/WindowCursorTest.cpp
   LIBS qvet_internal qvet_test_support)
