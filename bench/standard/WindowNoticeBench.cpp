@@ -91,12 +91,11 @@ public:
     }
 };
 
-// A window of the given number of camera views (the last one shows the
-// notice's context, so that the search goes through all of them) on a
-// library on the reference host; a second scene context with a no-op
-// observer receives the same notice.
+// A window of the given number of camera views on a library on the
+// reference host; a second scene context with a no-op observer receives the
+// same notice.
 struct Session {
-    explicit Session(int viewCount)
+    Session(int viewCount, bool worstCase)
     {
         host.setEcho(false);
         library = initializeQvet(host.services(), host.tables());
@@ -133,8 +132,13 @@ struct Session {
             camera.setCameraOrientation(measuredView, location, direction, up);
             camera.setProjectionMode(measuredView, IRyWindowInterfaceCamera::PROJECTION_PERSPECTIVE);
         }
-        if (measuredView != 0) {
-            // View 0 shows the quiet context; the last detail view the notice's.
+        // View 0 shows the notice's context, as the window observes view 0's
+        // context; with worstCase the last detail view does instead, so that
+        // the search goes through every view.
+        for (int v = 1; v < viewCount; ++v) {
+            camera.setViewScene(v, sceneId, quietContextId);
+        }
+        if (worstCase && measuredView != 0) {
             camera.setViewScene(0, sceneId, quietContextId);
             camera.setViewScene(measuredView, sceneId, contextId);
         }
@@ -192,7 +196,7 @@ struct Times {
     double noOp;
     double bare;
 };
-std::map<int, Times> g_times;
+std::map<std::pair<int, bool>, Times> g_times;
 
 using Clock = std::chrono::steady_clock;
 
@@ -219,7 +223,8 @@ void bareWork(CRyWindowInterfaceCamera& camera)
 void BM_VolumeNotice(benchmark::State& state)
 {
     const int views = static_cast<int>(state.range(0));
-    Session session(views);
+    const bool worstCase = state.range(1) != 0;
+    Session session(views, worstCase);
     const VolumeNotice notice;
     const int batch = 64;
     Clock::duration windowTime{};
@@ -253,10 +258,10 @@ void BM_VolumeNotice(benchmark::State& state)
     state.counters["noop_ns"] = t.noOp;
     state.counters["bare_ns"] = t.bare;
     state.counters["ratio"] = (t.window - t.noOp) / t.bare;
-    g_times[views] = t;
+    g_times[{views, worstCase}] = t;
 }
 
-BENCHMARK(BM_VolumeNotice)->Arg(1)->Arg(16);
+BENCHMARK(BM_VolumeNotice)->Args({1, 0})->Args({16, 0})->Args({16, 1});
 
 } // namespace
 
@@ -266,9 +271,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nTarget: the window's time above the no-op observer at most 4 x the bare work\n");
-    for (const auto& [views, t] : g_times) {
-        std::printf("%2d views: window %7.1f ns, no-op observer %6.1f ns, bare work %6.1f ns: %.2f x\n", views,
-                    t.window, t.noOp, t.bare, (t.window - t.noOp) / t.bare);
+    for (const auto& [key, t] : g_times) {
+        std::printf("%2d views%s: window %7.1f ns, no-op observer %6.1f ns, bare work %6.1f ns: %.2f x\n",
+                    key.first, key.second ? " (match in the last view)" : "", t.window, t.noOp, t.bare,
+                    (t.window - t.noOp) / t.bare);
     }
     return 0;
 }

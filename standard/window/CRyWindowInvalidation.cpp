@@ -92,17 +92,7 @@ std::int32_t CRyWindow::handleNotify(int sceneId, int contextId, const BRyNotify
 
 bool CRyWindow::findNoticeView(int sceneId, int contextId, std::int32_t* viewId)
 {
-    std::int32_t viewIds[MAXIMUM_PAINTED_VIEWS];
-    const std::uint32_t count = m_camera.getViewIDs(viewIds, MAXIMUM_PAINTED_VIEWS);
-    for (std::uint32_t v = 0; v < count; ++v) {
-        std::int32_t scene = 0;
-        std::int32_t context = 0;
-        if (m_camera.getViewScene(viewIds[v], &scene, &context) == 0 && scene == sceneId && context == contextId) {
-            *viewId = viewIds[v];
-            return true;
-        }
-    }
-    return false;
+    return m_camera.findViewShowing(sceneId, contextId, MAXIMUM_PAINTED_VIEWS, viewId);
 }
 
 // The camera projects into the view's own pixels; the screen takes window
@@ -110,8 +100,9 @@ bool CRyWindow::findNoticeView(int sceneId, int contextId, std::int32_t* viewId)
 std::int32_t CRyWindow::invalidateViewRect(IRyViewInterfaceScreen* screen, std::int32_t viewId, double left,
                                            double top, double right, double bottom, const char* text)
 {
+    // View 0 fills the window: no offset to read.
     CRyRect viewRect;
-    if (m_camera.getViewRect(viewId, &viewRect) != 0) {
+    if (viewId != 0 && m_camera.getViewRect(viewId, &viewRect) != 0) {
         screen->invalidate(text);
         return 0;
     }
@@ -152,36 +143,47 @@ std::int32_t CRyWindow::invalidateVolume(int sceneId, int contextId, const doubl
     double highY = 0.0;
     bool inFront = false;
     bool behind = false;
+    double corners[8][3];
     for (int corner = 0; corner < 8; ++corner) {
-        const double point[3] = {(corner & 1) != 0 ? maximum[0] : minimum[0],
-                                 (corner & 2) != 0 ? maximum[1] : minimum[1],
-                                 (corner & 4) != 0 ? maximum[2] : minimum[2]};
-        double projected[3];
-        // A corner the camera cannot place lies in the eye plane; one at no
-        // finite pixel (a NaN in the box or the camera) leaves nothing to
-        // bound. Either way the whole view is drawn again.
-        if (!isFinite(point) || m_camera.worldToScreen(viewId, point, projected) != 0) {
-            screen->invalidate(isFinite(point) ? "invalidateVolume covers eyeplane" : "full frame");
-            return 0;
-        }
-        if (!isFinite(projected)) {
+        corners[corner][0] = (corner & 1) != 0 ? maximum[0] : minimum[0];
+        corners[corner][1] = (corner & 2) != 0 ? maximum[1] : minimum[1];
+        corners[corner][2] = (corner & 4) != 0 ? maximum[2] : minimum[2];
+    }
+    // A box with no finite corner (a NaN in the notice) leaves nothing to
+    // bound; a corner the camera cannot place lies in the eye plane. Either
+    // way the whole view is drawn again.
+    for (const double* corner : corners) {
+        if (!isFinite(corner)) {
             screen->invalidate("full frame");
             return 0;
         }
-        inFront = inFront || projected[2] >= 0.0;
-        behind = behind || projected[2] <= 0.0;
+    }
+    double projected[8][3];
+    if (m_camera.worldToScreenPoints(viewId, corners, 8, projected) != 0) {
+        screen->invalidate("invalidateVolume covers eyeplane");
+        return 0;
+    }
+    for (int corner = 0; corner < 8; ++corner) {
+        const double* pixel = projected[corner];
+        // A camera with a NaN projects to no finite pixel.
+        if (!isFinite(pixel)) {
+            screen->invalidate("full frame");
+            return 0;
+        }
+        inFront = inFront || pixel[2] >= 0.0;
+        behind = behind || pixel[2] <= 0.0;
         if (inFront && behind) {
             screen->invalidate("invalidateVolume covers eyeplane");
             return 0;
         }
         if (corner == 0) {
-            lowX = highX = projected[0];
-            lowY = highY = projected[1];
+            lowX = highX = pixel[0];
+            lowY = highY = pixel[1];
         } else {
-            lowX = std::min(lowX, projected[0]);
-            lowY = std::min(lowY, projected[1]);
-            highX = std::max(highX, projected[0]);
-            highY = std::max(highY, projected[1]);
+            lowX = std::min(lowX, pixel[0]);
+            lowY = std::min(lowY, pixel[1]);
+            highX = std::max(highX, pixel[0]);
+            highY = std::max(highY, pixel[1]);
         }
     }
     lowX = std::max(lowX, 1.0);
