@@ -130,6 +130,7 @@ TEST_F(WindowAttachTest, DeviceContextAttachRefusalsKeepWhatWasStored)
 
 TEST_F(WindowAttachTest, EveryRefusedAllocationOrTableCallGivesNoWindowOrAWholeOne)
 {
+    bool refused[2] = {false, false};
     for (long nth = 1;; ++nth) {
         for (bool tables : {false, true}) {
             SCOPED_TRACE(testing::Message() << (tables ? "table call " : "allocation ") << nth);
@@ -143,6 +144,7 @@ TEST_F(WindowAttachTest, EveryRefusedAllocationOrTableCallGivesNoWindowOrAWholeO
             host.clearAllocationFailures();
             host.clearTableFailures();
             if (result != 0) {
+                refused[tables ? 1 : 0] = true;
                 EXPECT_EQ(2, result);
                 EXPECT_EQ(nullptr, world->findWindow(id));
                 continue;
@@ -157,6 +159,9 @@ TEST_F(WindowAttachTest, EveryRefusedAllocationOrTableCallGivesNoWindowOrAWholeO
             break;
         }
     }
+    // The loop reached the window's own allocations and table calls.
+    EXPECT_TRUE(refused[0]);
+    EXPECT_TRUE(refused[1]);
 }
 
 } // namespace
