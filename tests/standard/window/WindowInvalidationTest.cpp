@@ -1,5 +1,8 @@
 // Notices of the main view's scene context become invalidated parts of the
 // view, at the pixels the test projects itself.
+#include "BRyLayer.h"
+#include "IRyLayerInterfaceKorvelObjects.h"
+#include "IRyLayerInterfacePoint.h"
 #include "tests/standard/window/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +88,41 @@ TEST_F(WindowInvalidationTest, VolumeNoticesInvalidateTheProjectedBoxOrTheWholeV
     }
 }
 
+TEST_F(WindowInvalidationTest, PointSetsInvalidateTheBoxesTheyLeaveAndTake)
+{
+    IRyLayerInterfacePoint* points = IRyLayerInterfacePoint::cast(
+        host.services(), world->findLayer(layerId)->getInterface(IRyLayerInterfacePoint::INTERFACE_ID));
+    ASSERT_NE(nullptr, points);
+    log.clear();
+    // Pixels (100 - y, 50 - z): x 60 .. 70, y 20 .. 35.
+    const double set[2][3] = {{5.0, 30.0, 15.0}, {7.0, 40.0, 30.0}};
+    int itemId = 0;
+    ASSERT_EQ(0, points->createPointSet(&itemId, 0, 2, set));
+    const double offset[3] = {0.0, -10.5, 0.0};
+    ASSERT_EQ(0, points->movePointSet(itemId, offset));
+    EXPECT_EQ((std::vector<std::string>{"rect 58 18 72 37 createPointSet", "rect 58 18 72 37 movePointSet (old)",
+                                        "rect 69 18 83 37 movePointSet (new)"}),
+              invalidations());
+}
+
+TEST_F(WindowInvalidationTest, StructuralMaterialChangesInvalidateTheWholeView)
+{
+    int structural = 0;
+    ASSERT_EQ(0, world->createLayer(4, &structural, __FILE__, __LINE__));
+    ASSERT_EQ(0, world->addLayerToScene(sceneId, structural));
+    IRyLayerInterfaceKorvelObjects* korvel = IRyLayerInterfaceKorvelObjects::cast(
+        host.services(), world->findLayer(structural)->getInterface(IRyLayerInterfaceKorvelObjects::INTERFACE_ID));
+    ASSERT_NE(nullptr, korvel);
+    int presentationId = 0;
+    int materialId = 0;
+    ASSERT_EQ(0, korvel->createPresentation(&presentationId, __FILE__, __LINE__));
+    ASSERT_EQ(0, korvel->createMaterial(&materialId, 0, 0));
+    log.clear();
+    const std::uint32_t colour = 0xff0000ffu;
+    ASSERT_EQ(0, korvel->setMaterialColor(presentationId, materialId, 0, &colour));
+    EXPECT_EQ((std::vector<std::string>{"all CRyLayerKorvelObjects::setMaterialColor"}), invalidations());
+}
+
 TEST_F(WindowInvalidationTest, AreaWindowAndLayerNotices)
 {
     const double point[3] = {10.0, 30.0, 20.0};  // pixel (70, 30)
@@ -93,11 +131,13 @@ TEST_F(WindowInvalidationTest, AreaWindowAndLayerNotices)
     EXPECT_EQ(0, world->notifyRedrawArea2D(layerId, point, low, high, "label"));
     const double behind[3] = {-10.0, 30.0, 20.0};
     EXPECT_EQ(0, world->notifyRedrawArea2D(layerId, behind, low, high, "behind"));
+    const double lost[3] = {10.0, kNaN, 20.0};
+    EXPECT_EQ(0, world->notifyRedrawArea2D(layerId, lost, low, high, "lost"));
     EXPECT_EQ(0, world->notifyRedrawLayer(layerId, "restyled"));
     const qvettest::SceneAccess scene(host.services(), world, sceneId, contextIds[0]);
     const std::uint32_t ambient = 0x203040;
     ASSERT_EQ(0, scene.presentation->setAmbientLight(&ambient));
-    EXPECT_EQ((std::vector<std::string>{"rect 66 24 75 33 label", "all restyled", "all setAmbientLight"}),
+    EXPECT_EQ((std::vector<std::string>{"rect 66 24 75 33 label", "all full frame", "all restyled", "all setAmbientLight"}),
               invalidations());
 
     // A context no view of the window shows: only context 0 is observed.
