@@ -147,7 +147,7 @@ bool CRyWindowInterfaceCamera::storeView(const CRyCameraView& view)
 }
 
 template <class Visit>
-bool CRyWindowInterfaceCamera::scanViews(Visit visit) const
+bool CRyWindowInterfaceCamera::scanRecords(Visit visit) const
 {
     if (!isValid()) {
         return false;
@@ -160,12 +160,18 @@ bool CRyWindowInterfaceCamera::scanViews(Visit visit) const
     viewrecord_t record{};
     int answer = RY_CURSOR_ROW;
     while ((answer = store->next(cursor, &record)) == RY_CURSOR_ROW) {
-        if (!visit(static_cast<std::int32_t>(record.viewId))) {
+        if (!visit(static_cast<const viewrecord_t&>(record))) {
             break;
         }
     }
     store->closeCursor(cursor);
     return answer == RY_CURSOR_ROW || answer == RY_CURSOR_END;
+}
+
+template <class Visit>
+bool CRyWindowInterfaceCamera::scanViews(Visit visit) const
+{
+    return scanRecords([&](const viewrecord_t& record) { return visit(static_cast<std::int32_t>(record.viewId)); });
 }
 
 bool CRyWindowInterfaceCamera::viewIsGone(std::int32_t viewId) const
@@ -585,6 +591,28 @@ std::int32_t CRyWindowInterfaceCamera::worldToScreen(std::int32_t viewId, const 
     if (out == nullptr || !readVector(point, world) || !findFrame(viewId, view)) {
         return 1;
     }
+    return project(view, world, out);
+}
+
+std::int32_t CRyWindowInterfaceCamera::worldToScreenPoints(std::int32_t viewId, const double (*points)[3],
+                                                           int count, double (*out)[3])
+{
+    CRyCameraFrame view;
+    if (points == nullptr || out == nullptr || count < 0 || !findFrame(viewId, view)) {
+        return 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        CRyVector3d world;
+        if (!readVector(points[i], world) || project(view, world, out[i]) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::int32_t CRyWindowInterfaceCamera::project(const CRyCameraFrame& view, const CRyVector3d& world,
+                                               double out[3]) const
+{
     // Camera coordinates in double precision, so that points a few units
     // apart stay apart far from the world origin.
     CRyVector3d relative;
@@ -719,6 +747,27 @@ std::uint32_t CRyWindowInterfaceCamera::getViewIDs(std::int32_t* ids, std::uint3
         return written < capacity;
     });
     return written;
+}
+
+bool CRyWindowInterfaceCamera::findViewShowing(std::int32_t sceneId, std::int32_t sceneContextId,
+                                               std::uint32_t limit, std::int32_t* viewId)
+{
+    bool found = false;
+    std::uint32_t seen = 0;
+    if (viewId == nullptr) {
+        return false;
+    }
+    scanRecords([&](const viewrecord_t& record) {
+        if (seen++ >= limit) {
+            return false;
+        }
+        found = record.sceneId == sceneId && record.sceneContextId == sceneContextId;
+        if (found) {
+            *viewId = static_cast<std::int32_t>(record.viewId);
+        }
+        return !found;
+    });
+    return found;
 }
 
 std::int32_t CRyWindowInterfaceCamera::getViewScene(std::int32_t viewId, std::int32_t* sceneId,

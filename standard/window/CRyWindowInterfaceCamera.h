@@ -85,6 +85,13 @@ public:
     // number written (0 when no scan can be opened).
     std::uint32_t getViewIDs(std::int32_t* ids, std::uint32_t capacity);
     std::int32_t getViewScene(std::int32_t viewId, std::int32_t* sceneId, std::int32_t* sceneContextId);
+    // The first of the first `limit` views in scan order that shows (scene,
+    // scene context), in one scan; false when none does.
+    bool findViewShowing(std::int32_t sceneId, std::int32_t sceneContextId, std::uint32_t limit,
+                         std::int32_t* viewId);
+    // worldToScreen of count points from one read of the view's row; 1 when
+    // the view is missing or any point cannot be projected.
+    std::int32_t worldToScreenPoints(std::int32_t viewId, const double (*points)[3], int count, double (*out)[3]);
     // The view's pixel rectangle in the window; 1 for no such view or no
     // view 0.
     std::int32_t getViewRect(std::int32_t viewId, CRyRect* out);
@@ -135,6 +142,11 @@ private:
     // false when the scan could not be opened or broke off.
     template <class Visit>
     bool scanViews(Visit visit) const;
+    // The same over whole rows.
+    template <class Visit>
+    bool scanRecords(Visit visit) const;
+    // A point of the world into the view's pixels and depth.
+    std::int32_t project(const CRyCameraFrame& view, const CRyVector3d& world, double out[3]) const;
     // True only when a whole scan found no row of the view.
     bool viewIsGone(std::int32_t viewId) const;
     // Where view 0 puts a detail view whose position counts from its right
