@@ -19,6 +19,7 @@
 #include "RyObjectKind.h"
 #include "RyPlacement.h"
 #include "core/CRyLibraryGlobals.h"
+#include "core/CRyPatientTableStore.h"
 #include "core/CRyNofityRedrawArea.h"
 #include "core/CRyNofityRedrawArea2D.h"
 #include "core/CRyNofityRedrawLayer.h"
@@ -156,6 +157,13 @@ CRyWorld* CRyLibrary::createWorld(int* id, const char* file, int line)
     int& newId = id != nullptr ? *id : unused;
     newId = takeId();
     IRyCRT* crt = services();
+    // A world the registry could not look up and delete again would stay
+    // allocated for good.
+    if (!m_registry.isComplete()) {
+        reportError(__LINE__);
+        newId = 0;
+        return nullptr;
+    }
     CRyWorld* world = ryPlacementNew<CRyWorld>(crt, QVET_POOL, __FILE__, __LINE__, crt, newId, this);
     if (world == nullptr) {
         newId = 0;
@@ -254,9 +262,15 @@ T* CRyLibrary::createObject(int kind, int type, int worldId, int* id, const char
     int unused = 0;
     int& newId = id != nullptr ? *id : unused;
     newId = 0;
-    CRyRegistryCursor* extensions = m_registry.openExtensionCursor();
     // The id is taken whatever comes of the request.
     const int objectId = takeId();
+    // An object the registry could not look up, check and delete again
+    // would stay allocated for good.
+    if (!m_registry.isComplete()) {
+        reportError(__LINE__);
+        return nullptr;
+    }
+    CRyRegistryCursor* extensions = m_registry.openExtensionCursor();
     if (extensions == nullptr) {
         return nullptr;
     }
@@ -684,16 +698,31 @@ int CRyLibrary::reserved32()
 
 int CRyLibrary::cleanUp()
 {
+    // The registry's scans and removals here are the last chance to free
+    // what is left, so a call the host refuses is tried once more.
+    IRyTableStore*& tables = libraryGlobals().tables;
+    IRyTableStore* const host = tables;
+    CRyPatientTableStore patient(host);
+    if (host != nullptr) {
+        tables = &patient;
+    }
     for (int kind : kCleanUpOrder) {
         cleanUpKind(kind);
     }
+    tables = host;
     return 0;
 }
 
 void CRyLibrary::cleanUpKind(int kind)
 {
+    // The scan's cursor is a block of the host's: a refused one is asked for
+    // once more, as the kind's objects would stay allocated without it.
     CRyRegistryCursor* objects = m_registry.openObjectCursor();
     if (objects == nullptr) {
+        objects = m_registry.openObjectCursor();
+    }
+    if (objects == nullptr) {
+        reportError(__LINE__);
         return;
     }
     // The scan goes on while rows are removed through the objects index.

@@ -8,6 +8,7 @@
 #include "core/CRyLibraryGlobals.h"
 #include "core/CRyRegistryCursor.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -217,18 +218,23 @@ int CRyRegistry::release()
     return 0;
 }
 
+std::array<RyTableHandle, 15> CRyRegistry::handles() const
+{
+    return {m_objects, m_objectsIndex, m_extensions, m_extensionsIndex, m_membership,
+            m_membershipSceneIndex, m_membershipLayerIndex, m_membershipPairIndex, m_contexts,
+            m_contextsIndex, m_contextsParentIndex, m_observers, m_observersIndex, m_resources, m_resourcesIndex};
+}
+
+bool CRyRegistry::isComplete() const
+{
+    const std::array<RyTableHandle, 15> all = handles();
+    return std::none_of(all.begin(), all.end(), [](RyTableHandle handle) { return handle == 0; });
+}
+
 bool CRyRegistry::holdsHandles() const
 {
-    const RyTableHandle handles[] = {
-        m_objects, m_objectsIndex, m_extensions, m_extensionsIndex, m_membership,
-        m_membershipSceneIndex, m_membershipLayerIndex, m_membershipPairIndex, m_contexts,
-        m_contextsIndex, m_contextsParentIndex, m_observers, m_observersIndex, m_resources, m_resourcesIndex};
-    for (RyTableHandle handle : handles) {
-        if (handle != 0) {
-            return true;
-        }
-    }
-    return false;
+    const std::array<RyTableHandle, 15> all = handles();
+    return std::any_of(all.begin(), all.end(), [](RyTableHandle handle) { return handle != 0; });
 }
 
 void CRyRegistry::forgetHandles()
@@ -339,7 +345,12 @@ int CRyRegistry::checkNoContexts(const ObjectRow& row, const char* word)
 
 int CRyRegistry::checkWorldEmpty(const ObjectRow& row)
 {
+    // A world that cannot be checked cannot be deleted, and its block would
+    // outlive the library: a refused cursor block is asked for once more.
     CRyRegistryCursor* cursor = openObjectCursor();
+    if (cursor == nullptr) {
+        cursor = openObjectCursor();
+    }
     if (cursor == nullptr) {
         reportError(__LINE__);
         return 1;
@@ -488,7 +499,8 @@ bool CRyRegistry::getSceneLayers(int sceneId, CRyAutoVector<int>& layers)
     }
     MembershipRow row;
     while (scan.next(&row)) {
-        layers.add(row.layerId, __FILE__, __LINE__);
+        const int layerId = row.layerId; // add takes a reference; rows are packed
+        layers.add(layerId, __FILE__, __LINE__);
     }
     return true;
 }
@@ -564,7 +576,8 @@ bool CRyRegistry::getContexts(int worldId, int parentId, CRyAutoVector<int>& con
     }
     ContextRow row;
     while (scan.next(&row)) {
-        contexts.add(row.contextId, __FILE__, __LINE__);
+        const int contextId = row.contextId; // add takes a reference; rows are packed
+        contexts.add(contextId, __FILE__, __LINE__);
     }
     return true;
 }

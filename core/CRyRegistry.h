@@ -3,6 +3,7 @@
 #include "CRyAutoVector.h"
 #include "IRyTableStore.h"
 
+#include <array>
 #include <cstdint>
 
 class BRyContext;
@@ -94,6 +95,9 @@ public:
     int release();
     // True while any handle is still set.
     bool holdsHandles() const;
+    // True when all fifteen tables and indexes exist. Without all of them an
+    // object could be recorded but not found, checked or deleted again.
+    bool isComplete() const;
     // Forgets the handles without asking the store (for a store that may
     // be gone).
     void forgetHandles();
@@ -145,6 +149,8 @@ private:
 
     // Refuses deletion of an object that still has a context or, for a
     // world, still holds objects; answers 0 when the object may go.
+    // The fifteen handles in the order of the data model.
+    std::array<RyTableHandle, 15> handles() const;
     int checkDeletion(const ObjectRow& row);
     int checkNoContexts(const ObjectRow& row, const char* word);
     int checkWorldEmpty(const ObjectRow& row);

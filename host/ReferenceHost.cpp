@@ -8,7 +8,12 @@
 
 namespace qvethost {
 
-ReferenceHost::ReferenceHost() : services_(std::make_unique<HostServices>()), tables_(std::make_unique<TableStore>()) {}
+ReferenceHost::ReferenceHost() : ReferenceHost(StoreOrder::modeFromEnvironment()) {}
+
+ReferenceHost::ReferenceHost(StoreOrder::Mode order)
+    : services_(std::make_unique<HostServices>()), tables_(std::make_unique<TableStore>(order))
+{
+}
 
 // The table store goes first: it uses nothing of the services.
 ReferenceHost::~ReferenceHost()

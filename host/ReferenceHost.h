@@ -3,6 +3,7 @@
 #include "IRyCRT.h"
 #include "IRyTableStore.h"
 #include "host/HostLog.h"
+#include "host/StoreOrder.h"
 #include "host/TrackedAllocator.h"
 
 #include <cstddef>
@@ -32,7 +33,10 @@ public:
     using ErrorReport = qvethost::ErrorReport;
     using LiveBlock = qvethost::LiveBlock;
 
+    // The table store keeps the order QVET_TABLE_STORE selects
+    // (StoreOrder::modeFromEnvironment), or the one given.
     ReferenceHost();
+    explicit ReferenceHost(StoreOrder::Mode order);
     ~ReferenceHost();
     ReferenceHost(const ReferenceHost&) = delete;
     ReferenceHost& operator=(const ReferenceHost&) = delete;

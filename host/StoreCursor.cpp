@@ -15,13 +15,13 @@ StoreCursor::StoreCursor(RyTableHandle table, std::uint64_t lastSequenceAtOpen, 
 
 const StoreRow* StoreCursor::current(const StoreTable& table) const
 {
-    return currentSequence_ == 0 ? nullptr : table.row(currentSequence_);
+    return currentPlace_ == 0 ? nullptr : table.row(currentPlace_);
 }
 
-void StoreCursor::returned(const StoreTable& table, const unsigned char* row, std::uint64_t sequence, void* record)
+void StoreCursor::returned(const StoreTable& table, const StoreRow& row, void* record)
 {
-    currentSequence_ = sequence;
-    std::memcpy(record, row, table.recordSize());
+    currentPlace_ = row.place;
+    std::memcpy(record, row.bytes.get(), table.recordSize());
 }
 
 int FullScanCursor::next(const StoreTable& table, void* record)
@@ -29,7 +29,11 @@ int FullScanCursor::next(const StoreTable& table, void* record)
     StoreTable::Rows::const_iterator at = cached_ && cachedVersion_ == table.version()
                                               ? std::next(cachedAt_)
                                               : table.rowsAfter(position_);
-    if (at == table.rowsEnd() || openedAfter(at->first)) {
+    // Rows inserted since the scan opened are passed over; in insertion
+    // order they are all at the end.
+    while (at != table.rowsEnd() && openedAfter(at->second.sequence))
+        ++at;
+    if (at == table.rowsEnd()) {
         ended();
         return RY_CURSOR_END;
     }
@@ -37,7 +41,7 @@ int FullScanCursor::next(const StoreTable& table, void* record)
     cached_ = true;
     cachedAt_ = at;
     cachedVersion_ = table.version();
-    returned(table, at->second.bytes.get(), at->first, record);
+    returned(table, at->second, record);
     return RY_CURSOR_ROW;
 }
 
@@ -61,8 +65,8 @@ int RangeCursor::next(const StoreTable& table, void* record)
     else if (cached_ && cachedVersion_ == index->version())
         at = std::next(cachedAt_);
     else
-        at = index->upperBound(StoreIndex::probe(positionKey_.data(), positionSequence_));
-    while (at != index->end() && openedAfter(at->sequence))
+        at = index->upperBound(StoreIndex::probe(positionKey_.data(), positionPlace_));
+    while (at != index->end() && openedAfter(at->row->sequence))
         ++at;
     if (at == index->end() || index->order().compare(at->key, high_.data()) > 0) {
         ended();
@@ -71,11 +75,11 @@ int RangeCursor::next(const StoreTable& table, void* record)
 
     started_ = true;
     std::memcpy(positionKey_.data(), at->key, positionKey_.size());
-    positionSequence_ = at->sequence;
+    positionPlace_ = at->place;
     cached_ = true;
     cachedAt_ = at;
     cachedVersion_ = index->version();
-    returned(table, at->key, at->sequence, record);
+    returned(table, *at->row, record);
     return RY_CURSOR_ROW;
 }
 

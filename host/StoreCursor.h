@@ -33,30 +33,30 @@ public:
 
     // The row the last next returned, when it is still in the table.
     const StoreRow* current(const StoreTable& table) const;
-    void forgetCurrent() { currentSequence_ = 0; }
+    void forgetCurrent() { currentPlace_ = 0; }
 
 protected:
     bool openedAfter(std::uint64_t sequence) const { return sequence > lastSequenceAtOpen_; }
     // Copies the row out and makes it the current one.
-    void returned(const StoreTable& table, const unsigned char* row, std::uint64_t sequence, void* record);
-    void ended() { currentSequence_ = 0; }
+    void returned(const StoreTable& table, const StoreRow& row, void* record);
+    void ended() { currentPlace_ = 0; }
 
 private:
     RyTableHandle table_;
     std::uint64_t lastSequenceAtOpen_;
-    std::uint64_t currentSequence_ = 0;
+    std::uint64_t currentPlace_ = 0;  // of the current row; 0 for none
     std::string file_;
     int line_;
 };
 
-// Every row of the table, in insertion order.
+// Every row of the table, in the table's scan order.
 class FullScanCursor final : public StoreCursor {
 public:
     using StoreCursor::StoreCursor;
     int next(const StoreTable& table, void* record) override;
 
 private:
-    std::uint64_t position_ = 0;  // sequence of the row last returned
+    std::uint64_t position_ = 0;  // place of the row last returned
     // The row iterator at position_, kept while no row has left the table
     // since, so that a quiet scan steps in constant time.
     bool cached_ = false;
@@ -79,10 +79,10 @@ private:
     std::vector<unsigned char> low_;
     std::vector<unsigned char> high_;
     bool started_ = false;
-    // The key and sequence of the row last returned; a copy, since the row
+    // The key and place of the row last returned; a copy, since the row
     // itself may be gone by the next step.
     std::vector<unsigned char> positionKey_;
-    std::uint64_t positionSequence_ = 0;
+    std::uint64_t positionPlace_ = 0;
     bool cached_ = false;
     StoreIndex::Position cachedAt_;
     std::uint64_t cachedVersion_ = 0;

@@ -19,7 +19,7 @@ const StoreRow* StoreIndex::first(const unsigned char* key) const
 
 void StoreIndex::drop(const StoreRow& row)
 {
-    entries_.erase(Entry{row.bytes.get(), row.sequence, &row});
+    entries_.erase(Entry{row.bytes.get(), row.place, &row});
     ++version_;
 }
 

@@ -9,17 +9,17 @@
 namespace qvethost {
 
 // One index of a store table: the table's rows ordered by key and, among rows
-// with equal keys, by insertion. The index holds pointers to rows the table
+// with equal keys, by their place in the table's scans (StoreOrder). The index holds pointers to rows the table
 // owns; the table keeps it in step on every insert, key change and removal.
 class StoreIndex {
 public:
     // An entry, and also a position in the order: the row's key bytes and
-    // sequence number, kept in the entry so that comparisons do not have to
-    // go through the row. A probe has no row; with sequence 0 it lies before
-    // every row with its key, with the largest sequence after all of them.
+    // place, kept in the entry so that comparisons do not have to go through
+    // the row. A probe has no row; with place 0 it lies before every row
+    // with its key, with the largest place after all of them.
     struct Entry {
         const unsigned char* key;
-        std::uint64_t sequence;
+        std::uint64_t place;
         const StoreRow* row;
     };
 
@@ -29,7 +29,7 @@ public:
         bool operator()(const Entry& a, const Entry& b) const
         {
             int order = order_->compare(a.key, b.key);
-            return order != 0 ? order < 0 : a.sequence < b.sequence;
+            return order != 0 ? order < 0 : a.place < b.place;
         }
 
     private:
@@ -39,7 +39,7 @@ public:
     using Entries = std::set<Entry, EntryLess>;
     using Position = Entries::const_iterator;
 
-    static Entry probe(const unsigned char* key, std::uint64_t sequence) { return Entry{key, sequence, nullptr}; }
+    static Entry probe(const unsigned char* key, std::uint64_t place) { return Entry{key, place, nullptr}; }
 
     StoreIndex(KeyOrder order, bool unique);
     StoreIndex(const StoreIndex&) = delete;
@@ -48,10 +48,11 @@ public:
     bool unique() const { return unique_; }
     const KeyOrder& order() const { return order_; }
 
-    // The earliest inserted row whose key equals the record's, or null.
+    // The first row, in the index's order, whose key equals the record's, or
+    // null.
     const StoreRow* first(const unsigned char* key) const;
 
-    void add(const StoreRow& row) { entries_.insert(Entry{row.bytes.get(), row.sequence, &row}); }
+    void add(const StoreRow& row) { entries_.insert(Entry{row.bytes.get(), row.place, &row}); }
     // Must be called while the row still has the bytes it was added with.
     void drop(const StoreRow& row);
 

@@ -5,12 +5,15 @@
 
 namespace qvethost {
 
-// One row of a store table: its record bytes and the sequence number it was
-// inserted with. Sequence numbers rise with every insert and are never reused
-// in a table, so they give full scans their order and break ties between rows
-// whose keys are equal in a non-unique index.
+// One row of a store table: its record bytes, the sequence number it was
+// inserted with and its place in the table's scans. Sequence numbers rise
+// with every insert and are never reused in a table, so a cursor can tell the
+// rows inserted after it opened. Places (StoreOrder) are unique in a table
+// too; they give full scans their order and break ties between rows whose
+// keys are equal in a non-unique index.
 struct StoreRow {
     std::uint64_t sequence;
+    std::uint64_t place;
     std::unique_ptr<unsigned char[]> bytes;
 };
 

@@ -7,8 +7,8 @@
 
 namespace qvethost {
 
-StoreTable::StoreTable(RecordLayout layout, std::string file, int line)
-    : layout_(std::move(layout)), file_(std::move(file)), line_(line)
+StoreTable::StoreTable(RecordLayout layout, std::string file, int line, RyTableHandle handle, StoreOrder order)
+    : layout_(std::move(layout)), file_(std::move(file)), line_(line), handle_(handle), order_(order)
 {
 }
 
@@ -68,9 +68,10 @@ int StoreTable::insert(const unsigned char* record)
     if (takenKey(record, nullptr))
         return kStoreDuplicateKey;
     std::uint64_t sequence = ++lastSequence_;
-    StoreRow row{sequence, std::make_unique<unsigned char[]>(layout_.recordSize())};
+    std::uint64_t place = order_.place(handle_, sequence);
+    StoreRow row{sequence, place, std::make_unique<unsigned char[]>(layout_.recordSize())};
     std::memcpy(row.bytes.get(), record, layout_.recordSize());
-    const StoreRow& stored = rows_.emplace_hint(rows_.end(), sequence, std::move(row))->second;
+    const StoreRow& stored = rows_.emplace_hint(rows_.end(), place, std::move(row))->second;
     for (auto& entry : indexes_)
         entry.second->add(stored);
     return kStoreDone;
@@ -101,14 +102,14 @@ void StoreTable::erase(const StoreRow& row)
     for (auto& entry : indexes_)
         entry.second->drop(row);
     // The row is the map's own element: its key is copied out before erasing.
-    std::uint64_t sequence = row.sequence;
-    rows_.erase(sequence);
+    std::uint64_t place = row.place;
+    rows_.erase(place);
     ++version_;
 }
 
-const StoreRow* StoreTable::row(std::uint64_t sequence) const
+const StoreRow* StoreTable::row(std::uint64_t place) const
 {
-    auto found = rows_.find(sequence);
+    auto found = rows_.find(place);
     return found == rows_.end() ? nullptr : &found->second;
 }
 

@@ -3,6 +3,7 @@
 #include "IRyTableStore.h"
 #include "host/RecordLayout.h"
 #include "host/StoreIndex.h"
+#include "host/StoreOrder.h"
 #include "host/StoreRow.h"
 
 #include <cstdint>
@@ -13,14 +14,15 @@
 
 namespace qvethost {
 
-// A table of the store: its rows in insertion order and the indexes over
-// them. Every change keeps all indexes in step, and a change that would put a
+// A table of the store: its rows in scan order (by place, StoreOrder) and the
+// indexes over them. Every change keeps all indexes in step, and a change that would put a
 // second row under a key of a unique index is refused before anything moves.
 class StoreTable {
 public:
     using Rows = std::map<std::uint64_t, StoreRow>;
 
-    StoreTable(RecordLayout layout, std::string file, int line);
+    // handle: the table's own, from which order places its rows.
+    StoreTable(RecordLayout layout, std::string file, int line, RyTableHandle handle, StoreOrder order);
     StoreTable(const StoreTable&) = delete;
     StoreTable& operator=(const StoreTable&) = delete;
 
@@ -43,11 +45,12 @@ public:
     int replace(const StoreRow& row, const unsigned char* record);
     void erase(const StoreRow& row);
 
-    const StoreRow* row(std::uint64_t sequence) const;
+    // The row at a place, or null.
+    const StoreRow* row(std::uint64_t place) const;
     std::size_t rowCount() const { return rows_.size(); }
 
-    // Full scans walk the rows by sequence number.
-    Rows::const_iterator rowsAfter(std::uint64_t sequence) const { return rows_.upper_bound(sequence); }
+    // Full scans walk the rows by place.
+    Rows::const_iterator rowsAfter(std::uint64_t place) const { return rows_.upper_bound(place); }
     Rows::const_iterator rowsEnd() const { return rows_.end(); }
     std::uint64_t lastSequence() const { return lastSequence_; }
     // Changes whenever a row leaves, the only change that invalidates a
@@ -62,6 +65,8 @@ private:
     RecordLayout layout_;
     std::string file_;
     int line_;
+    RyTableHandle handle_;
+    StoreOrder order_;
     Rows rows_;
     std::map<RyTableHandle, std::unique_ptr<StoreIndex>> indexes_;
     std::uint64_t lastSequence_ = 0;

@@ -22,14 +22,14 @@ std::string orEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
-TableStore::TableStore() = default;
+TableStore::TableStore(StoreOrder::Mode mode) : order_(mode) {}
 TableStore::~TableStore() = default;
 
 RyTableHandle TableStore::issueHandle()
 {
     if (lastHandle_ == std::numeric_limits<RyTableHandle>::max())
         return 0;
-    return ++lastHandle_;
+    return order_.handle(static_cast<std::uint32_t>(++lastHandle_));
 }
 
 StoreTable* TableStore::findTable(RyTableHandle table) const
@@ -66,7 +66,7 @@ RyTableHandle TableStore::createTable(const int*, const int* columns, const char
     RyTableHandle handle = issueHandle();
     if (handle == 0)
         return 0;
-    tables_[handle] = std::make_unique<StoreTable>(std::move(*layout), orEmpty(file), line);
+    tables_[handle] = std::make_unique<StoreTable>(std::move(*layout), orEmpty(file), line, handle, order_);
     return handle;
 }
 

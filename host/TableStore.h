@@ -3,6 +3,7 @@
 #include "IRyTableStore.h"
 #include "host/FaultSchedule.h"
 #include "host/RecordLayout.h"
+#include "host/StoreOrder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,10 +21,12 @@ class StoreTable;
 
 // The reference implementation of IRyTableStore, held in memory.
 //
-// Records are laid out as the compiler lays out a struct of the column
-// fields (RecordLayout). Each index is an ordered set over the table's rows,
-// so finds, updates and removals take O(log n) and a range scan O(log n + k).
-// Full scans run in insertion order.
+// Records hold the column fields one after another without gaps
+// (RecordLayout). Each index is an ordered set over the table's rows, so
+// finds, updates and removals take O(log n) and a range scan O(log n + k).
+// Full scans, and equal keys of a non-unique index, run in insertion order or
+// in a scattered order that is the same for every scan of a table; handles
+// are sequential or scattered alike (StoreOrder).
 //
 // Handles of tables, indexes and cursors come from one counter and are never
 // issued twice, so a stale handle can always be told from a live one; a
@@ -37,7 +40,7 @@ class StoreTable;
 // and changes nothing.
 class TableStore final : public IRyTableStore {
 public:
-    TableStore();
+    explicit TableStore(StoreOrder::Mode mode = StoreOrder::kInsertion);
     ~TableStore() override;
     TableStore(const TableStore&) = delete;
     TableStore& operator=(const TableStore&) = delete;
@@ -58,6 +61,8 @@ public:
     int updateCurrent(RyTableHandle cursor, const void* record) override;
     int removeCurrent(RyTableHandle cursor) override;
     int closeCursor(RyTableHandle cursor) override;
+
+    const StoreOrder& order() const { return order_; }
 
     FaultSchedule& faults() { return faults_; }
     const FaultSchedule& faults() const { return faults_; }
@@ -82,8 +87,9 @@ private:
     IndexRef findIndex(RyTableHandle index) const;
     StoreCursor* findCursor(RyTableHandle cursor) const;
 
+    StoreOrder order_;
     FaultSchedule faults_;
-    RyTableHandle lastHandle_ = 0;
+    RyTableHandle lastHandle_ = 0;  // how many handles were issued
     std::map<RyTableHandle, std::unique_ptr<StoreTable>> tables_;
     std::unordered_map<RyTableHandle, RyTableHandle> indexTables_;
     std::map<RyTableHandle, std::unique_ptr<StoreCursor>> cursors_;

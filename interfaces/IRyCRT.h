@@ -10,6 +10,22 @@ class CRyDebugNode;
 // error reports, time and the debug root. Implemented by the host and handed
 // to initializeQvet. The declaration order is the slot order hosts compiled
 // elsewhere rely on; slots the library never calls keep their place.
+//
+// For authors of hosts:
+// - Slot 0 of IRyCRT, IRyCRTString, IRyCRTVector and IRyCRTTimer (as of
+//   IRyTableStore and IRyDebugObserver) is a virtual destructor. Declare it as
+//   one, not as an ordinary virtual function: under the Itanium C++ ABI (GCC
+//   and Clang on Linux) a virtual destructor fills two entries of the
+//   operation table, so slot n (n >= 1) is entry n + 1, and a host that put
+//   an ordinary function in slot 0 would have every later slot one entry off.
+//   A host that builds the tables by hand lays slot 0 out as those two
+//   entries.
+// - Sizes of blocks (alloc, realloc, allocBlock) are std::size_t, as wide as
+//   a pointer: 8 bytes on x86-64, 4 on i386. Every other size, length and
+//   count (strlen, copyString, formatString, createString, createVector, the
+//   vector's size and indexes) is a 32-bit int on both.
+// - Records handed to the table store hold their fields without gaps; see
+//   IRyTableStore.h.
 
 // A host-owned text. Owned by CRyString.
 class IRyCRTString {

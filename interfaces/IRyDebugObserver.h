@@ -3,7 +3,9 @@
 class CRyDebugNode;
 
 // Implemented by the host and attached to a node to watch it. Every call
-// names the node that changed first.
+// names the node that changed first. Slot 0 is a virtual destructor, which a
+// host declares as one (two table entries under the Itanium C++ ABI; see
+// IRyCRT.h).
 class IRyDebugObserver {
 public:
     virtual ~IRyDebugObserver() {}                                            // slot 0, not called

@@ -6,6 +6,10 @@
 // here. Handles of tables, indexes and cursors are 32-bit values; 0 means
 // failure. The declaration order is the slot order.
 //
+// Slot 0 is a virtual destructor, which a host declares as one (two table
+// entries under the Itanium C++ ABI; see IRyCRT.h). Descriptors, column lists,
+// key lists and column sizes are 32-bit ints on every architecture.
+//
 // A row travels as the caller's record: one field per column, in column order,
 // each at the running sum of the sizes of the fields before it, with no padding
 // anywhere, on every architecture. Field sizes: int32 and float 4, double 8,

@@ -22,6 +22,9 @@
 #include "standard/resources/CRyResourceManagerExternal.h"
 #include "standard/scene/CRyScene.h"
 #include "standard/scene/CRySceneContext.h"
+#include "standard/views/CRyViewBitmapWin32.h"
+#include "standard/views/CRyViewExternal.h"
+#include "standard/views/CRyViewWin32.h"
 
 namespace {
 
@@ -180,9 +183,22 @@ BRyRenderingDeviceContext* CRyLibraryExtMolvane::createRenderingDeviceContext(in
     return nullptr;
 }
 
-// Subtypes 1 Molvane::CRyViewWin32, 2 CRyViewExternal and
-// 3 Molvane::CRyViewBitmapWin32: null until they are built.
-BRyView* CRyLibraryExtMolvane::createView(int, int, int) { return nullptr; }
+BRyView* CRyLibraryExtMolvane::createView(int type, int id, int worldId)
+{
+    switch (type) {
+    case Molvane::CRyViewWin32::SUBTYPE:
+        return ryPlacementNew<Molvane::CRyViewWin32>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
+                                                     molvaneRuntime(), id, worldId);
+    case CRyViewExternal::SUBTYPE:
+        return ryPlacementNew<CRyViewExternal>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
+                                               molvaneRuntime(), id, worldId);
+    case Molvane::CRyViewBitmapWin32::SUBTYPE:
+        return ryPlacementNew<Molvane::CRyViewBitmapWin32>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__,
+                                                           __LINE__, molvaneRuntime(), id, worldId);
+    default:
+        return nullptr;
+    }
+}
 
 // Subtype 1: CRyWindow, null until it is built.
 BRyWindow* CRyLibraryExtMolvane::createWindow(int, int, int) { return nullptr; }
@@ -298,6 +314,12 @@ int CRyLibraryExtMolvane::deleteRenderingDeviceContext(BRyRenderingDeviceContext
     CRyWorld* world = MolvaneHost::findWorld(context->worldId());
     BRyRenderingDevice* parent = world != nullptr ? world->findRenderingDevice(context->parentId()) : nullptr;
     if (parent == nullptr) {
+        // The library has already let go of the context, so one the
+        // extension would not free here would be lost: a picking context is
+        // known by its own type even when its device cannot be looked up.
+        if (dynamic_cast<RenderingDevicePicker::CRyRenderingDeviceContextPicker*>(context) != nullptr) {
+            return destroy(context, __LINE__);
+        }
         return 1;
     }
     if (parent->subtype() == kOpenGLDevice) {

@@ -130,7 +130,7 @@ void CRyLayerKorvelItems::releaseItems(const char* reason)
             index->remove(asItem(item));
         }
         destroyItem(item, __LINE__);
-    });
+    }, KorvelHost::services());
 }
 
 void CRyLayerKorvelItems::destroyItem(BRyDataset* item, int line)

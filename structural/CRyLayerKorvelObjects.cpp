@@ -6,6 +6,7 @@
 #include "RyPlacement.h"
 #include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
+#include "core/CRyTearDownScan.h"
 #include "core/CRyWorld.h"
 #include "structural/CRyDatasetKorvelObject.h"
 #include "structural/CRyLibExtKorvel.h"
@@ -86,31 +87,27 @@ CRyLayerKorvelObjects::~CRyLayerKorvelObjects()
 
     // Indexes go before the objects: an index the world cannot delete yet (a
     // context of it is still open) must not be left holding freed objects.
-    if (m_indexTable != 0 && tables != nullptr) {
-        RyTableHandle cursor = tables->openCursor(m_indexTable, __FILE__, __LINE__);
-        if (cursor != 0) {
-            IndexRow row = {};
-            while (tables->next(cursor, &row) == RY_CURSOR_ROW) {
-                if (in != nullptr) {
-                    IRyIndexInterfaceOctree* octree = octreeOf(in, row.indexId);
-                    if (in->deleteIndex(row.indexId) != 0 && octree != nullptr) {
-                        detachAll(octree);
-                    }
+    {
+        CRyTearDownScan scan(tables, m_indexTable, __FILE__, __LINE__);
+        IndexRow row = {};
+        while (scan.next(&row)) {
+            if (in != nullptr) {
+                IRyIndexInterfaceOctree* octree = octreeOf(in, row.indexId);
+                if (in->deleteIndex(row.indexId) != 0 && octree != nullptr) {
+                    detachAll(octree);
                 }
-                destroyAttribute(row.attribute, __LINE__);
             }
-            tables->closeCursor(cursor);
+            destroyAttribute(row.attribute, __LINE__);
         }
+        scan.reportLeftBehind(KorvelHost::services(), "the indexes of a structural layer", __FILE__, __LINE__);
     }
-    if (m_objectTable != 0 && tables != nullptr) {
-        RyTableHandle cursor = tables->openCursor(m_objectTable, __FILE__, __LINE__);
-        if (cursor != 0) {
-            ObjectRow row = {};
-            while (tables->next(cursor, &row) == RY_CURSOR_ROW) {
-                destroyObject(row.object, __LINE__);
-            }
-            tables->closeCursor(cursor);
+    {
+        CRyTearDownScan scan(tables, m_objectTable, __FILE__, __LINE__);
+        ObjectRow row = {};
+        while (scan.next(&row)) {
+            destroyObject(row.object, __LINE__);
         }
+        scan.reportLeftBehind(KorvelHost::services(), "the objects of a structural layer", __FILE__, __LINE__);
     }
     destroyTables();
     if (in != nullptr && m_rendererId != 0) {

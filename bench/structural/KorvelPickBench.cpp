@@ -3,11 +3,9 @@
 // origin as a site model lies), through the picking device. The volume
 // touches the same members whatever the layer's size, so the pick's time
 // should stay with what it touches plus the octree's descent.
-#include "BRyLayer.h"
-#include "IRyLayerInterfaceKorvelObjects.h"
 #include "IRyRenderingInterfacePicker.h"
+#include "bench/support/KorvelBoxLayer.h"
 #include "bench/support/PickSession.h"
-#include "core/CRyWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,70 +34,18 @@ int countTriangle(int, int, int, int, int, std::intptr_t tag, double, double, do
     return 0;
 }
 
-// A unit box as indexed arrays: 8 vertices, 6 face normals, 24 corners of
-// (normal, vertex), 12 triangles.
-struct BoxArrays {
-    float normals[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
-    std::uint16_t corners[24][2];
-    std::uint16_t triangles[12][3];
-
-    BoxArrays()
-    {
-        // Corner i of the box takes the high end on the axes whose bit is set.
-        const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-        for (int f = 0; f < 6; ++f) {
-            for (int k = 0; k < 4; ++k) {
-                corners[4 * f + k][0] = static_cast<std::uint16_t>(f);
-                corners[4 * f + k][1] = static_cast<std::uint16_t>(faces[f][k]);
-            }
-            const std::uint16_t c = static_cast<std::uint16_t>(4 * f);
-            triangles[2 * f][0] = c;
-            triangles[2 * f][1] = static_cast<std::uint16_t>(c + 1);
-            triangles[2 * f][2] = static_cast<std::uint16_t>(c + 2);
-            triangles[2 * f + 1][0] = c;
-            triangles[2 * f + 1][1] = static_cast<std::uint16_t>(c + 2);
-            triangles[2 * f + 1][2] = static_cast<std::uint16_t>(c + 3);
-        }
-    }
-};
-
 // One structural-objects layer of `count` members on a grid, in a pick
 // session.
 class KorvelPickScene {
 public:
-    explicit KorvelPickScene(int count)
+    explicit KorvelPickScene(int count) : m_layer(m_session.world(), m_session.host().services())
     {
-        CRyWorld& world = m_session.world();
-        world.createLayer(BRyLayer::TYPE_STRUCTURAL_OBJECTS, &m_layerId, __FILE__, __LINE__);
-        BRyLayer* layer = world.findLayer(m_layerId);
-        IRyLayerInterfaceKorvelObjects* korvel = IRyLayerInterfaceKorvelObjects::cast(
-            m_session.host().services(), layer->getInterface(IRyLayerInterfaceKorvelObjects::INTERFACE_ID));
-        korvel->createIndex(&m_indexId);
-        layer->getIndex(0, &m_indexId, &m_rendererId);
-        int material = 0;
-        const std::uint32_t colour = 0xffffffffu;
-        korvel->createPresentation(&m_presentationId, __FILE__, __LINE__);
-        korvel->createMaterial(&material, 0, 0);
-        korvel->setMaterialColor(m_presentationId, material, 0, &colour);
-
-        const BoxArrays box;
         const int side = qvetbench::gridSide(count);
         for (int i = 0; i < count; ++i) {
-            const double x = kSiteOrigin + (i % side) * qvetbench::kGridSpacing;
-            const double y = kSiteOrigin + (i / side % side) * qvetbench::kGridSpacing;
-            const double z = (i / (side * side)) * qvetbench::kGridSpacing;
-            double vertices[8][3];
-            for (int v = 0; v < 8; ++v) {
-                vertices[v][0] = x + ((v & 1) ? 1.0 : 0.0);
-                vertices[v][1] = y + ((v & 2) ? 1.0 : 0.0);
-                vertices[v][2] = z + ((v & 4) ? 1.0 : 0.0);
-            }
-            int member = 0;
-            korvel->createObject(&member);
-            korvel->createCompiledObject(member, 8, vertices, 6, box.normals, 0, nullptr, 0, nullptr, 0, nullptr, 24,
-                                         box.corners, 12, box.triangles);
-            korvel->setMaterialID(member, material);
-            korvel->addKorvelObject(member, m_indexId);
+            const double low[3] = {kSiteOrigin + (i % side) * qvetbench::kGridSpacing,
+                                   kSiteOrigin + (i / side % side) * qvetbench::kGridSpacing,
+                                   (i / (side * side)) * qvetbench::kGridSpacing};
+            m_layer.addUnitBox(low);
         }
         m_planes = qvetbench::gridCentreVolume(side, kSiteOrigin);
 
@@ -109,16 +55,16 @@ public:
         picker.setTriangleCallback(&countTriangle);
     }
 
-    void pick() { m_session.pick(m_layerId, m_indexId, m_rendererId, m_presentationId, m_planes); }
+    void pick()
+    {
+        m_session.pick(m_layer.layerId(), m_layer.indexId(), m_layer.rendererId(), m_layer.presentationId(), m_planes);
+    }
 
     PickCounts& counts() { return m_counts; }
 
 private:
     qvetbench::PickSession m_session;
-    int m_layerId = 0;
-    int m_indexId = 0;
-    int m_rendererId = 0;
-    int m_presentationId = 0;
+    qvetbench::KorvelBoxLayer m_layer;
     std::vector<CRyVector4d> m_planes;
     PickCounts m_counts;
 };

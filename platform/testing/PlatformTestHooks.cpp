@@ -19,6 +19,7 @@
 #include "platform/user32/MessageQueue.h"
 #include "platform/user32/Window.h"
 #include "platform/wgl/Drawable.h"
+#include "platform/wgl/GlContext.h"
 #include "platform/wgl/GlRuntime.h"
 #include "platform/wgl/WglState.h"
 
@@ -160,6 +161,22 @@ int qvetTestWindows(HWND* handles, int capacity)
             handles[count] = entry.second->handle;
         }
         ++count;
+    }
+    return count;
+}
+
+int qvetTestLiveGlContexts(void)
+{
+    return static_cast<int>(glContexts().snapshot().size());
+}
+
+int qvetTestLivePalettes(void)
+{
+    int count = 0;
+    for (const auto& entry : gdiObjects().snapshot()) {
+        if (entry.second->kind() == GdiObjectKind::Palette && !entry.second->isStock()) {
+            ++count;
+        }
     }
     return count;
 }

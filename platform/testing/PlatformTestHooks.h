@@ -85,6 +85,10 @@ QVET_PLATFORM_API HWND qvetTestLastCreatedWindow(void);
 // `capacity`.
 QVET_PLATFORM_API int qvetTestWindows(HWND* windows, int capacity);
 QVET_PLATFORM_API BOOL qvetTestIsTopmost(HWND window);
+// Live objects that a caller made and must give back: GL contexts not
+// deleted, and palettes (stock ones aside) not deleted.
+QVET_PLATFORM_API int qvetTestLiveGlContexts(void);
+QVET_PLATFORM_API int qvetTestLivePalettes(void);
 QVET_PLATFORM_API int qvetTestTimerCount(HWND window);
 // The timer's interval in milliseconds, 0 when there is no such timer.
 QVET_PLATFORM_API UINT qvetTestTimerInterval(HWND window, UINT_PTR id);

@@ -166,6 +166,8 @@ struct PAINTSTRUCT {
 #define WM_QUERYNEWPALETTE 0x030F
 #define WM_PALETTECHANGED 0x0311
 #define WM_USER 0x0400
+// Private messages of an application, as opposed to those of a window class.
+#define WM_APP 0x8000
 
 #define SIZE_RESTORED 0
 #define WHEEL_DELTA 120

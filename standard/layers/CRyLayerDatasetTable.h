@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IRyTableStore.h"
+#include "core/CRyTearDownScan.h"
 
 #include <cstdint>
 
@@ -39,25 +40,20 @@ public:
     // The removed row's dataset; null when there was none.
     BRyDataset* remove(std::int32_t itemId);
     // Takes every row out, handing each dataset to release as its row goes;
-    // the layer's destructor frees its items with it.
+    // the layer's destructor frees its items with it. A refused step is
+    // tried once more; where that is refused too, crt hears what was left.
     template <class Release>
-    void drain(Release release)
+    void drain(Release release, IRyCRT* crt)
     {
         if (!isValid()) {
             return;
         }
-        const RyTableHandle cursor = m_tables->openCursor(m_table, __FILE__, __LINE__);
-        if (cursor == 0) {
-            return;
-        }
+        CRyTearDownScan scan(m_tables, m_table, __FILE__, __LINE__);
         Row row{0, nullptr};
-        while (m_tables->next(cursor, &row) == RY_CURSOR_ROW) {
-            if (m_tables->removeCurrent(cursor) != 0) {
-                break;
-            }
+        while (scan.next(&row) && scan.removeCurrent()) {
             release(row.dataset);
         }
-        m_tables->closeCursor(cursor);
+        scan.reportLeftBehind(crt, "the items of a layer", __FILE__, __LINE__);
     }
 
 private:

@@ -182,7 +182,7 @@ CRyLayerPoint::~CRyLayerPoint()
             index->remove(asItem(dataset));
         }
         destroyPointSet(static_cast<PointDataset*>(dataset), __LINE__);
-    });
+    }, crt());
 }
 
 bool CRyLayerPoint::isValid() const
@@ -282,7 +282,11 @@ int CRyLayerPoint::deletePointSet(int itemId)
     if (index == nullptr) {
         return 1;
     }
-    m_pointSets.remove(itemId);
+    // A row the host refuses to remove stays with its set, which the layer
+    // frees when it goes; freeing the set now would free it twice.
+    if (m_pointSets.remove(itemId) == nullptr) {
+        return 1;
+    }
     index->remove(asItem(dataset));
     double minimum[3];
     double maximum[3];

@@ -125,6 +125,9 @@ void CRyRenderingDeviceContextPicker::pickLayer(CRyWorld& world, const layerentr
     BRyIndexContext* indexContext = nullptr;
     if (world.createIndexContext(entry.indexId, &indexContextId) == 0) {
         indexContext = world.findIndexContext(entry.indexId, indexContextId);
+        if (indexContext == nullptr) {
+            closeIndexContext(world, entry.indexId, indexContextId);
+        }
     }
     if (indexContext == nullptr) {
         reportError(__LINE__);
@@ -134,7 +137,7 @@ void CRyRenderingDeviceContextPicker::pickLayer(CRyWorld& world, const layerentr
         crt(), indexContext->getInterface(IRyIndexContextInterfaceOctree::INTERFACE_ID));
     if (query == nullptr) {
         reportError(__LINE__);
-        world.deleteIndexContext(entry.indexId, indexContextId);
+        closeIndexContext(world, entry.indexId, indexContextId);
         return;
     }
     query->setQuery(planeCount, 0, planes);
@@ -150,7 +153,7 @@ void CRyRenderingDeviceContextPicker::pickLayer(CRyWorld& world, const layerentr
     }
     if (rendererContext == nullptr) {
         reportError(__LINE__);
-        world.deleteIndexContext(entry.indexId, indexContextId);
+        closeIndexContext(world, entry.indexId, indexContextId);
         return;
     }
 
@@ -164,7 +167,7 @@ void CRyRenderingDeviceContextPicker::pickLayer(CRyWorld& world, const layerentr
             // A presentation the renderer does not know draws nothing on
             // screen either.
             closeRendererContext(world, entry.rendererId, rendererContextId);
-            world.deleteIndexContext(entry.indexId, indexContextId);
+            closeIndexContext(world, entry.indexId, indexContextId);
             return;
         }
         break;
@@ -195,7 +198,7 @@ void CRyRenderingDeviceContextPicker::pickLayer(CRyWorld& world, const layerentr
         }
         endLayer();
     }
-    world.deleteIndexContext(entry.indexId, indexContextId);
+    closeIndexContext(world, entry.indexId, indexContextId);
     closeRendererContext(world, entry.rendererId, rendererContextId);
 }
 
@@ -239,7 +242,20 @@ void CRyRenderingDeviceContextPicker::closeRendererContext(CRyWorld& world, int 
             reportError(__LINE__);
         }
     }
-    world.deleteRendererContext(rendererId, contextId);
+    // A context left behind would keep its renderer, and with it the world,
+    // from ever being deleted: a refused delete is tried once more.
+    if (world.deleteRendererContext(rendererId, contextId) != 0) {
+        world.deleteRendererContext(rendererId, contextId);
+    }
+}
+
+void CRyRenderingDeviceContextPicker::closeIndexContext(CRyWorld& world, int indexId, int contextId)
+{
+    // As for renderer contexts: a context left behind would keep its index
+    // and world from being deleted.
+    if (world.deleteIndexContext(indexId, contextId) != 0) {
+        world.deleteIndexContext(indexId, contextId);
+    }
 }
 
 void CRyRenderingDeviceContextPicker::setProjectionType(int projectionType)

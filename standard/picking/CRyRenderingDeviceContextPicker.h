@@ -117,6 +117,8 @@ private:
                    const CRyVector4d planes[], IRyRendererContextInterfaceMaterialDefs* materials);
     // Unbinds a presentation renderer's context, then deletes it.
     void closeRendererContext(CRyWorld& world, int rendererId, int contextId);
+    // Deletes the pick's index context, trying a refused delete once more.
+    void closeIndexContext(CRyWorld& world, int indexId, int contextId);
     // Rewrites the active planes for points relative to the current origin.
     void updateRelativePlanes();
 

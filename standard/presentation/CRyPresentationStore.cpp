@@ -4,6 +4,7 @@
 #include "CRyDebugNode.h"
 #include "IRyCRT.h"
 #include "RyPlacement.h"
+#include "core/CRyTearDownScan.h"
 
 #include <cstring>
 
@@ -137,41 +138,35 @@ void CRyPresentationStore::close()
     }
     m_open = false;
 
-    if (m_presentations != 0) {
-        const RyTableHandle cursor = m_tables->openCursor(m_presentations, __FILE__, __LINE__);
+    {
+        CRyTearDownScan scan(m_tables, m_presentations, __FILE__, __LINE__);
         PresentationRow row;
-        while (cursor != 0 && m_tables->next(cursor, &row) == RY_CURSOR_ROW) {
+        while (scan.next(&row)) {
             m_crt->printf("**Error: presentationID %d still exists, created at %s\n", row.presentationId,
                           row.location != nullptr ? row.location->value() : "");
             m_crt->error(__FILE__, __LINE__);
             releasePresentationRecords(row.worldId, row);
         }
-        if (cursor != 0) {
-            m_tables->closeCursor(cursor);
-        }
+        scan.reportLeftBehind(m_crt, "the presentations", __FILE__, __LINE__);
     }
-    if (m_pools != 0) {
-        const RyTableHandle cursor = m_tables->openCursor(m_pools, __FILE__, __LINE__);
+    {
+        CRyTearDownScan scan(m_tables, m_pools, __FILE__, __LINE__);
         PoolRow row;
-        while (cursor != 0 && m_tables->next(cursor, &row) == RY_CURSOR_ROW) {
+        while (scan.next(&row)) {
             m_tables->destroyIndex(handle(row.byProperties));
             m_tables->destroyIndex(handle(row.byId));
             m_tables->destroyTable(handle(row.definitionTable));
         }
-        if (cursor != 0) {
-            m_tables->closeCursor(cursor);
-        }
+        scan.reportLeftBehind(m_crt, "the material pools", __FILE__, __LINE__);
     }
-    if (m_stateBlocks != 0) {
-        const RyTableHandle cursor = m_tables->openCursor(m_stateBlocks, __FILE__, __LINE__);
+    {
+        CRyTearDownScan scan(m_tables, m_stateBlocks, __FILE__, __LINE__);
         StateBlockRow row;
-        while (cursor != 0 && m_tables->next(cursor, &row) == RY_CURSOR_ROW) {
+        while (scan.next(&row)) {
             m_tables->destroyIndex(handle(row.itemIndex));
             m_tables->destroyTable(handle(row.itemTable));
         }
-        if (cursor != 0) {
-            m_tables->closeCursor(cursor);
-        }
+        scan.reportLeftBehind(m_crt, "the state blocks", __FILE__, __LINE__);
     }
 
     const RyTableHandle indexes[] = {m_presentationIndex, m_poolIndex, m_stateBlockIndex};
@@ -307,9 +302,9 @@ void CRyPresentationStore::destroyPairNodes(RyTableHandle materialTable, CRyDebu
     if (materialTable == 0) {
         return;
     }
-    const RyTableHandle cursor = m_tables->openCursor(materialTable, __FILE__, __LINE__);
+    CRyTearDownScan scan(m_tables, materialTable, __FILE__, __LINE__);
     MaterialRow pair;
-    while (cursor != 0 && m_tables->next(cursor, &pair) == RY_CURSOR_ROW) {
+    while (scan.next(&pair)) {
         if (pair.node != nullptr) {
             if (presentationNode != nullptr) {
                 presentationNode->removeChild(pair.node);
@@ -317,9 +312,7 @@ void CRyPresentationStore::destroyPairNodes(RyTableHandle materialTable, CRyDebu
             deleteNode(pair.node);
         }
     }
-    if (cursor != 0) {
-        m_tables->closeCursor(cursor);
-    }
+    scan.reportLeftBehind(m_crt, "the materials of a presentation", __FILE__, __LINE__);
 }
 
 void CRyPresentationStore::releasePresentationRecords(int worldId, const PresentationRow& row)

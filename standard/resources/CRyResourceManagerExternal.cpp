@@ -4,6 +4,7 @@
 #include "IRyResourceTexture.h"
 #include "RyPlacement.h"
 #include "core/CRyModuleHost.h"
+#include "core/CRyTearDownScan.h"
 #include "standard/resources/CRyResourceData.h"
 #include "standard/resources/CRyResourceFile.h"
 #include "standard/resources/RyTexel.h"
@@ -133,14 +134,12 @@ void CRyResourceManagerExternal::destroyResources(RyTableHandle table)
     if (tables == nullptr || table == 0) {
         return;
     }
-    const RyTableHandle cursor = tables->openCursor(table, __FILE__, __LINE__);
+    CRyTearDownScan scan(tables, table, __FILE__, __LINE__);
     ResourceRow row;
-    while (cursor != 0 && tables->next(cursor, &row) == RY_CURSOR_ROW) {
+    while (scan.next(&row)) {
         ryPlacementDelete(crt(), row.resource, pool(), __FILE__, __LINE__);
     }
-    if (cursor != 0) {
-        tables->closeCursor(cursor);
-    }
+    scan.reportLeftBehind(crt(), "the resources of a resource manager", __FILE__, __LINE__);
 }
 
 IRyResourceManagerInterface* CRyResourceManagerExternal::getInterface(int interfaceType)

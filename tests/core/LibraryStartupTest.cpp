@@ -220,6 +220,36 @@ TEST(LibraryStartupFailures, EachFailedTableCallOfACycleLeavesNothingBehind)
     }
 }
 
+// The registry's fifteen tables and indexes are the first table calls of a
+// start-up. With any of them missing an object could be made but never
+// found, checked or deleted again, so creates fail with a report and leave
+// nothing behind.
+TEST(LibraryStartupFailures, ARegistryMissingATableRefusesCreatesWithAReport)
+{
+    const long registryCalls = 15;
+    for (long nth = 1; nth <= registryCalls; ++nth) {
+        SCOPED_TRACE(testing::Message() << "registry call " << nth);
+        qvethost::ReferenceHost host;
+        host.setEcho(false);
+        host.failTableCall(nth);
+        BRyLibrary* library = initializeQvet(host.services(), host.tables());
+        ASSERT_NE(library, nullptr);
+        host.clearErrors();
+        int worldId = -1;
+        EXPECT_EQ(library->createWorld(&worldId, "w.cpp", 1), nullptr);
+        EXPECT_EQ(worldId, 0);
+        EXPECT_EQ(host.errors().size(), 1u);
+        host.clearErrors();
+        int layerId = -1;
+        EXPECT_EQ(library->createLayer(8, 1, &layerId, "l.cpp", 2), nullptr);
+        EXPECT_EQ(layerId, 0);
+        EXPECT_EQ(host.errors().size(), 1u);
+        shutdownQvet(library);
+        EXPECT_TRUE(hasNoLiveBlocks(host));
+        reportMisuses(host);
+    }
+}
+
 TEST(LibraryStartupFailures, WithoutHostServicesNothingStarts)
 {
     EXPECT_EQ(initializeQvet(nullptr, nullptr), nullptr);

@@ -86,7 +86,7 @@ void runWithFault(const std::function<void(qvethost::ReferenceHost&)>& arm)
     BRyLibrary* library = initializeQvet(host.services(), host.tables());
     ASSERT_NE(library, nullptr);
     auto extension = std::make_unique<LifecycleExtension>(host.services(), "Lifecycle");
-    registerAheadOfBuiltIns(library, extension.get());
+    registerInPlaceOfBuiltIns(library, extension.get());
 
     Made made;
     arm(host);
@@ -124,7 +124,7 @@ long countDuringScenario(bool tableCalls)
     qvethost::ReferenceHost host;
     BRyLibrary* library = initializeQvet(host.services(), host.tables());
     LifecycleExtension extension(host.services(), "Lifecycle");
-    registerAheadOfBuiltIns(library, &extension);
+    registerInPlaceOfBuiltIns(library, &extension);
     const long before = tableCalls ? host.tableCalls() : host.allocationCalls();
     Made made;
     runScenario(library, made);

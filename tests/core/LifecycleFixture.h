@@ -20,7 +20,7 @@ protected:
         library = initializeQvet(host.services(), host.tables());
         ASSERT_NE(library, nullptr);
         extension = std::make_unique<LifecycleExtension>(host.services(), "Lifecycle");
-        registerAheadOfBuiltIns(library, extension.get());
+        registerInPlaceOfBuiltIns(library, extension.get());
         host.clearPrinted();
     }
 

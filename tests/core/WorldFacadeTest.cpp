@@ -55,11 +55,9 @@ TEST_F(WorldFacadeTest, CreatesAnswerACode)
         // No extension makes anything of subtype 97.
         EXPECT_EQ(create.second(97, &id), 2);
         EXPECT_EQ(id, 0);
-        // The facade reports nothing of its own; of the built-in extensions
-        // asked after the test extension, only the standard one reports a
-        // subtype it does not know, and only for rendering devices.
-        const std::size_t expectedReports = std::string(create.first) == "device" ? 1u : 0u;
-        EXPECT_EQ(host.errors().size(), expectedReports);
+        // The facade reports nothing of its own (the built-in extensions are
+        // out of the registry here).
+        EXPECT_EQ(host.errors().size(), 0u);
         EXPECT_EQ(create.second(1, &id), 0);
         EXPECT_GT(id, 0);
     }

@@ -40,9 +40,12 @@ inline Item makeItem(std::int32_t group, std::int32_t id, double weight = 0.0, c
     return item;
 }
 
-// A table of Items with a unique index on id and a non-unique one on group.
+// A table of Items with a unique index on id and a non-unique one on group,
+// in a store that keeps insertion order unless told otherwise.
 class ItemTableTest : public HostTest {
 protected:
+    explicit ItemTableTest(qvethost::StoreOrder::Mode order = qvethost::StoreOrder::kInsertion) : HostTest(order) {}
+
     void SetUp() override
     {
         table = store->createTable(kTableDescriptor, kItemColumns, "items.cpp", 1);

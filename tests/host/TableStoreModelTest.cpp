@@ -10,8 +10,9 @@
 namespace {
 
 // Random operations on a store table, each checked against a plain model:
-// the rows in insertion order in a std::map, with the index orders worked out
-// by sorting. Small key spaces make duplicates, misses and equal keys common.
+// the rows in the store's scan order (insertion order, or the scattered order
+// the store's mode gives) in a std::map, with the index orders worked out by
+// sorting. Small key spaces make duplicates, misses and equal keys common.
 struct Row {
     std::int32_t k1;
     std::int32_t k2;
@@ -31,12 +32,21 @@ std::string describe(const Row& row)
            ", \"" + row.tag + "\")";
 }
 
-// The unique index: (k1, tag). The non-unique one: k2, ties by insertion.
+// The unique index: (k1, tag). The non-unique one: k2, ties in scan order.
 auto uniqueKey(const Row& row) { return std::make_tuple(row.k1, std::string(row.tag)); }
 
 class Model {
 public:
+    // Rows by their place in the table's scans.
     using Rows = std::map<std::uint64_t, Row>;
+
+    // The store's order for the table; rows inserted from then on are
+    // placed by it.
+    void placeBy(const qvethost::StoreOrder& order, RyTableHandle table)
+    {
+        order_ = order;
+        table_ = table;
+    }
 
     const Rows& rows() const { return rows_; }
 
@@ -54,9 +64,9 @@ public:
         auto found = findUnique(row);
         return found != rows_.end() && found->first != except;
     }
-    void insert(const Row& row) { rows_[++lastSequence_] = row; }
-    void erase(std::uint64_t sequence) { rows_.erase(sequence); }
-    void set(std::uint64_t sequence, const Row& row) { rows_[sequence] = row; }
+    void insert(const Row& row) { rows_[order_.place(table_, ++lastSequence_)] = row; }
+    void erase(std::uint64_t place) { rows_.erase(place); }
+    void set(std::uint64_t place, const Row& row) { rows_[place] = row; }
 
     std::vector<Row> uniqueRange(const Row& low, const Row& high) const
     {
@@ -85,6 +95,8 @@ public:
 private:
     Rows rows_;
     std::uint64_t lastSequence_ = 0;
+    qvethost::StoreOrder order_;
+    RyTableHandle table_ = 0;
 };
 
 class TableStoreModelTest : public HostTest, public ::testing::WithParamInterface<unsigned> {
@@ -93,6 +105,7 @@ protected:
     {
         random.seed(GetParam());
         table = store->createTable(kTableDescriptor, kColumns, "model.cpp", 1);
+        model.placeBy(host.tableStore().order(), table);
         const int uniqueKeys[] = {0, 3, RY_KEY_END};
         const int k2Keys[] = {1, RY_KEY_END};
         uniqueIndex = store->createIndex(table, kUnique, uniqueKeys, "model.cpp", 2);
@@ -228,7 +241,7 @@ void TableStoreModelTest::step()
 }
 
 // A full scan during which rows ahead, behind and under the cursor are
-// removed or rewritten; it must yield, in insertion order, exactly the rows
+// removed or rewritten; it must yield, in scan order, exactly the rows
 // present at the start that were not removed before it reached them.
 void TableStoreModelTest::fullScanWithChanges()
 {
@@ -287,8 +300,8 @@ void TableStoreModelTest::fullScanWithChanges()
     store->closeCursor(cursor);
 }
 
-// A range scan over the non-unique index, whose equal keys are ordered by
-// insertion, while rows under, ahead of and behind the cursor are removed,
+// A range scan over the non-unique index, whose equal keys are in scan
+// order, while rows under, ahead of and behind the cursor are removed,
 // rewritten without a key change, or inserted. It yields exactly the rows in
 // range at the start that were not removed before it reached them.
 void TableStoreModelTest::rangeScanWithChanges()

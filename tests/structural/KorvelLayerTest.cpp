@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -358,10 +359,16 @@ TEST_F(KorvelLayerTest, IndexesArePositionsOfTheLayerAndDeletingOneKeepsItsObjec
     const int second = makeIndex();
     ASSERT_EQ(0, layer->getIndexCount(&count));
     EXPECT_EQ(2, count);
-    ASSERT_EQ(0, layer->getIndex(1, &indexId, &rendererId));
-    EXPECT_EQ(second, indexId);
-    EXPECT_EQ(layer->rendererId(), rendererId);
-    EXPECT_NE(0, rendererId);
+    // Positions follow the store's scan of the index table.
+    std::set<int> atPositions;
+    for (int position = 0; position < 2; ++position) {
+        rendererId = -1;
+        ASSERT_EQ(0, layer->getIndex(position, &indexId, &rendererId));
+        atPositions.insert(indexId);
+        EXPECT_EQ(layer->rendererId(), rendererId);
+        EXPECT_NE(0, rendererId);
+    }
+    EXPECT_EQ((std::set<int>{first, second}), atPositions);
     EXPECT_EQ(1, layer->getIndex(2, &indexId, &rendererId));
 
     const int id = makeBoxObject({0, 0, 0}, {1, 1, 1});

@@ -8,6 +8,7 @@ qvet_add_test(structural_layer_tests
     ${CMAKE_CURRENT_LIST_DIR}/KorvelFactoryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KorvelPickTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KorvelRecordsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostRefusalWalkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KorvelSolidCheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KorvelBoltTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KorvelRebarTest.cpp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/ReferenceHost.h"
+#include "host/StoreOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,11 @@
 // overrides TearDown calls HostTest::TearDown from it.
 class HostTest : public ::testing::Test {
 protected:
+    HostTest() = default;
+    // A host whose table store keeps the given order whatever the
+    // environment selects, for tests of the store's own orders.
+    explicit HostTest(qvethost::StoreOrder::Mode order) : host(order) {}
+
     void TearDown() override;
 
     qvethost::ReferenceHost host;
