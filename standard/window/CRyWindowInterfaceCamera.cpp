@@ -40,6 +40,20 @@ CRyVector3d scaled(const CRyVector3d& v, double f) { return CRyVector3d(v.x * f,
 
 CRyVector3d sum(const CRyVector3d& a, const CRyVector3d& b) { return CRyVector3d(a.x + b.x, a.y + b.y, a.z + b.z); }
 
+// v / |v|, or v itself when it has no length. The square root and the
+// reciprocal of the squared length do not wait for each other, which halves
+// the wait of a pick ray for its direction.
+CRyVector3d unitVector(const CRyVector3d& v)
+{
+    const double lengthSquared = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (!(lengthSquared > 0.0) || !std::isfinite(lengthSquared)) {
+        CRyVector3d fallback = v;
+        fallback.normalize();
+        return fallback;
+    }
+    return scaled(v, std::sqrt(lengthSquared) * (1.0 / lengthSquared));
+}
+
 std::int32_t saturate(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -51,7 +65,7 @@ std::int32_t saturate(std::int64_t value)
 CRyWindowInterfaceCamera::CRyWindowInterfaceCamera(BRyRuntime* runtime, IRyWindowCameraOwner* owner)
     : m_owner(owner), m_lastDetailViewId(0), m_table(0), m_byId(0), m_runtime(runtime),
       m_tables(hostTables(runtime)), m_focalWidth(0), m_focalHeight(0),
-      m_focalAngle(std::numeric_limits<double>::quiet_NaN()), m_focal(0.0f)
+      m_focalAngle(std::numeric_limits<double>::quiet_NaN()), m_focal(0.0f), m_mainViewPresent(false)
 {
     IRyTableStore* store = tables();
     if (store == nullptr) {
@@ -65,7 +79,9 @@ CRyWindowInterfaceCamera::CRyWindowInterfaceCamera(BRyRuntime* runtime, IRyWindo
     const viewrecord_t mainView = CRyCameraView::mainViewDefaults().toRecord();
     if (m_byId == 0 || store->insert(m_table, &mainView) != 0) {
         releaseTables();
+        return;
     }
+    m_mainViewPresent = true;
 }
 
 CRyWindowInterfaceCamera::~CRyWindowInterfaceCamera() { releaseTables(); }
@@ -107,16 +123,6 @@ void CRyWindowInterfaceCamera::reportError(int line) const
     }
 }
 
-bool CRyWindowInterfaceCamera::findRecord(std::int32_t viewId, viewrecord_t& record) const
-{
-    if (!isValid()) {
-        return false;
-    }
-    // Only the key is read; the host fills in the rest.
-    record.viewId = viewId;
-    return m_tables->find(m_byId, &record) == 0;
-}
-
 bool CRyWindowInterfaceCamera::findView(std::int32_t viewId, CRyCameraView& view) const
 {
     viewrecord_t record;
@@ -124,16 +130,6 @@ bool CRyWindowInterfaceCamera::findView(std::int32_t viewId, CRyCameraView& view
         return false;
     }
     view = CRyCameraView::fromRecord(record);
-    return true;
-}
-
-bool CRyWindowInterfaceCamera::findFrame(std::int32_t viewId, CRyCameraFrame& frame) const
-{
-    viewrecord_t record;
-    if (!findRecord(viewId, record)) {
-        return false;
-    }
-    frame = CRyCameraFrame::fromRecord(record);
     return true;
 }
 
@@ -243,12 +239,18 @@ std::int32_t CRyWindowInterfaceCamera::storeNumber(std::int32_t viewId, double C
 
 bool CRyWindowInterfaceCamera::detailOrigin(const CRyCameraFrame& view, std::int64_t& x0, std::int64_t& y0) const
 {
-    CRyCameraFrame mainView;
-    if (!findFrame(0, mainView)) {
+    if (!m_mainViewPresent) {
         return false;
     }
     x0 = view.x;
     y0 = view.y;
+    if (x0 >= 0 && y0 >= 0) {
+        return true;  // placed from the top left corner: view 0's size plays no part
+    }
+    CRyCameraFrame mainView;
+    if (!findFrame(0, mainView)) {
+        return false;
+    }
     if (x0 < 0) {
         x0 += mainView.width;
     }
@@ -358,6 +360,9 @@ std::int32_t CRyWindowInterfaceCamera::deleteDetailView(std::int32_t viewId)
     const viewrecord_t record = view.toRecord();
     if (tables()->remove(m_byId, &record) != 0) {
         return 1;
+    }
+    if (viewId == 0) {
+        m_mainViewPresent = false;
     }
     if (m_owner != nullptr) {
         m_owner->requestRedraw("deleteDetailView");
@@ -571,8 +576,8 @@ std::int32_t CRyWindowInterfaceCamera::getPickRay(std::int32_t viewId, std::int3
         break;
     case PROJECTION_PERSPECTIVE: {
         const double focal = focalLength(view);
-        rayDirection = sum(scaled(view.direction, focal), sum(scaled(right, offsetX), scaled(view.up, -offsetY)));
-        rayDirection.normalize();
+        rayDirection = unitVector(
+            sum(scaled(view.direction, focal), sum(scaled(right, offsetX), scaled(view.up, -offsetY))));
         break;
     }
     default:
