@@ -28,6 +28,7 @@
 #include "standard/views/CRyViewBitmapWin32.h"
 #include "standard/views/CRyViewExternal.h"
 #include "standard/views/CRyViewWin32.h"
+#include "standard/window/CRyWindow.h"
 
 namespace {
 
@@ -209,8 +210,15 @@ BRyView* CRyLibraryExtMolvane::createView(int type, int id, int worldId)
     }
 }
 
-// Subtype 1: CRyWindow, null until it is built.
-BRyWindow* CRyLibraryExtMolvane::createWindow(int, int, int) { return nullptr; }
+// A window whose camera the host refused its view table is freed again.
+BRyWindow* CRyLibraryExtMolvane::createWindow(int type, int id, int worldId)
+{
+    if (type != CRyWindow::SUBTYPE) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyWindow>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
+                                     molvaneRuntime(), id, worldId);
+}
 
 BRyResourceManager* CRyLibraryExtMolvane::createResourceManager(int type, int id, int worldId)
 {
