@@ -5,6 +5,9 @@
 // precision reference, near, far and the three fog modes against depth
 // ranges fed the same boxes, ids consumed, lights and planes kept.
 #include "BRyLayer.h"
+#include "BRyView.h"
+#include "IRyViewInterfaceWin32.h"
+#include "IRyWindowInterfaceCamera.h"
 #include "DoubleVectors.h"
 #include "IRyLayerInterfacePoint.h"
 #include "KorvelLayerFixture.h"
@@ -13,6 +16,9 @@
 #include "opengl/CRyRenderingDeviceContextOpenGL.h"
 #include "opengl/CRyRenderingDeviceOpenGL.h"
 #include "standard/scene/CRyRenderingPolicyLayerContainer.h"
+#include "standard/window/CRyWindow.h"
+#include "platform/testing/PlatformTestHooks.h"
+#include "tests/support/SceneAccess.h"
 #include "tests/opengl/SourceReports.h"
 #include "tests/support/RecordingStd3d.h"
 
@@ -650,4 +656,88 @@ TEST_F(OpenGLCollectionTest, ABoxStraddlingMoreThanEightPlanesKeepsEightAndIsSti
     EXPECT_EQ(0, reportsFrom(host, "CRyRenderingDeviceContextOpenGL.cpp"));
     EXPECT_EQ(0, reportsFrom(host, "CRyRenderingInterfaceStd3dClipper.cpp"));
     frame()->executeDrawRequest();
+}
+
+// A full paint of a real window through a Win32 view: the context is
+// attached by the window, collects the scene's structural layer with the
+// window's camera, and leaves fog and depth attributes that depth ranges
+// fed the members' boxes, with the camera's fog values, give as well.
+TEST_F(OpenGLCollectionTest, APaintThroughARealWindowLeavesTheBruteForceDepthAndFog)
+{
+    placeRandomMembers(11, 40, 3);
+    int viewId = 0;
+    int windowId = 0;
+    ASSERT_EQ(0, world->createView(1, &viewId, __FILE__, __LINE__));
+    ASSERT_EQ(0, world->createWindow(CRyWindow::SUBTYPE, &windowId, __FILE__, __LINE__));
+    CRyWindow* window = dynamic_cast<CRyWindow*>(world->findWindow(windowId));
+    ASSERT_NE(nullptr, window);
+    const qvettest::SceneAccess scene(host.services(), world, sceneId, sceneContextId);
+    ASSERT_TRUE(scene.complete());
+    ASSERT_EQ(0, scene.presentation->setLayerPresentation(layerId, 0, presentationId));
+    ASSERT_EQ(0, window->setScene(sceneId));
+    ASSERT_EQ(0, window->setSceneContext(sceneContextId));
+    ASSERT_EQ(0, window->setView(viewId));
+    ASSERT_EQ(0, window->setRenderingDeviceContext(deviceId, contextId));
+    EXPECT_EQ(viewId, context->attachedViewId());
+
+    auto* camera = IRyWindowInterfaceCamera::cast(host.services(), window->getInterface(3));
+    ASSERT_NE(nullptr, camera);
+    const double location[3] = {0.5, -60.0, 0.25};
+    const double look[3] = {0.0, 1.0, 0.0};
+    const double upward[3] = {0.0, 0.0, 1.0};
+    ASSERT_EQ(0, camera->setCameraLocation(0, location));
+    ASSERT_EQ(0, camera->setCameraDirection(0, look));
+    ASSERT_EQ(0, camera->setCameraUpVector(0, upward));
+    ASSERT_EQ(0, camera->setProjectionMode(0, IRyRenderingInterfaceWindow::PROJECTION_ORTHOGRAPHIC));
+    ASSERT_EQ(0, camera->setViewScale(0, 0.5));
+    ASSERT_EQ(0, camera->setFogType(0, IRyWindowInterfaceCamera::FOG_RELATIVE));
+    double minimumRange = 0, startFraction = 0, endFraction = 0;
+    camera->getFogMinimumRange(0, &minimumRange);
+    camera->getFogStart(0, &startFraction);
+    camera->getFogEnd(0, &endFraction);
+
+    BRyView* view = world->findView(viewId);
+    auto* win32 = IRyViewInterfaceWin32::cast(host.services(), view->getInterface(IRyViewInterfaceWin32::INTERFACE_ID));
+    ASSERT_NE(nullptr, win32);
+    const CRyRect placement(0, 0, 200, 100);
+    ASSERT_EQ(0, win32->setWindowRect(&placement));
+    qvetTestPumpMessages(100);
+    host.clearErrors();
+    host.clearPrinted();
+    win32->update();
+    EXPECT_EQ(0, reportsFrom(host, "CRyRenderingDeviceContextOpenGL.cpp"));
+
+    // Every member lies in the view, none is clipped: all count.
+    ZBufferRanges reference(openGLRuntime(), worldId);
+    reference.reset();
+    const float direction[3] = {0.0f, 1.0f, 0.0f};
+    const float upF[3] = {0.0f, 0.0f, 1.0f};
+    for (const Member& m : members) {
+        const MaterialSpec& spec = kMaterials[m.material];
+        const Vec size = sub(m.high, m.low);
+        reference.add(2, 4, location, direction, m.low.data(), size.data(), spec.fog || spec.edgeFog);
+    }
+    double n = 0, f = 0, fn = 0, ff = 0;
+    reference.compute(location, direction, upF, 2, 45.0, 0.5, 1.0, 0.5, 0.0, 0, nullptr, nullptr, &n, &f, &fn, &ff);
+    const double lo = std::min(n, fn);
+    const double hi = std::max(f, ff);
+    const double range = std::max(hi - lo, minimumRange);
+    const double start = lo + range * startFraction;
+    const double end = lo + range / std::max(endFraction, static_cast<double>(0.001f));
+    const auto attribute = [&](CRyRenderingDeviceContextOpenGL::Attribute a) {
+        return static_cast<const CRyDebugAttributeFloatReadOnly*>(context->attribute(a))->value();
+    };
+    EXPECT_EQ(static_cast<float>(start), attribute(CRyRenderingDeviceContextOpenGL::ATTRIBUTE_FOG_START));
+    EXPECT_EQ(static_cast<float>(end), attribute(CRyRenderingDeviceContextOpenGL::ATTRIBUTE_FOG_END));
+    EXPECT_EQ(static_cast<float>(reference.nearDepth()), attribute(CRyRenderingDeviceContextOpenGL::ATTRIBUTE_NEAR));
+    EXPECT_EQ(static_cast<float>(reference.smallestFarDepth()),
+              attribute(CRyRenderingDeviceContextOpenGL::ATTRIBUTE_SMALLEST_FAR));
+
+    host.clearErrors();
+    host.clearPrinted();
+    EXPECT_EQ(0, world->deleteWindow(windowId));
+    EXPECT_EQ(0, context->attachedViewId());
+    EXPECT_EQ(0, world->deleteView(viewId));
+    host.clearErrors();
+    host.clearPrinted();
 }
