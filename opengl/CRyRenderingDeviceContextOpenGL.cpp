@@ -657,8 +657,7 @@ void CRyRenderingDeviceContextOpenGL::collectEntry(CRyWorld& world, const layere
     }
     switch (renderer->subtype()) {
     case kPresentationRenderer: {
-        IRyRendererContextInterfacePresentation* presentation = IRyRendererContextInterfacePresentation::cast(
-            crt(), rendererContext->getInterface(IRyRendererContextInterfacePresentation::INTERFACE_ID));
+        IRyRendererContextInterfacePresentation* presentation = presentationOf(rendererContext);
         if (presentation == nullptr) {
             reportError(__LINE__);
             fail();
@@ -709,6 +708,14 @@ void CRyRenderingDeviceContextOpenGL::collectEntry(CRyWorld& world, const layere
     fail();
 }
 
+IRyRendererContextInterfacePresentation* CRyRenderingDeviceContextOpenGL::presentationOf(BRyRendererContext* context) const
+{
+    return context != nullptr
+               ? IRyRendererContextInterfacePresentation::cast(
+                     crt(), context->getInterface(IRyRendererContextInterfacePresentation::INTERFACE_ID))
+               : nullptr;
+}
+
 void CRyRenderingDeviceContextOpenGL::closeRendererContext(CRyWorld& world, int rendererId, int contextId)
 {
     BRyRenderer* renderer = world.findRenderer(rendererId);
@@ -717,11 +724,8 @@ void CRyRenderingDeviceContextOpenGL::closeRendererContext(CRyWorld& world, int 
     }
     switch (renderer->subtype()) {
     case kPresentationRenderer: {
-        BRyRendererContext* context = world.findRendererContext(rendererId, contextId);
         IRyRendererContextInterfacePresentation* presentation =
-            context != nullptr ? IRyRendererContextInterfacePresentation::cast(
-                                     crt(), context->getInterface(IRyRendererContextInterfacePresentation::INTERFACE_ID))
-                               : nullptr;
+            presentationOf(world.findRendererContext(rendererId, contextId));
         if (presentation != nullptr) {
             presentation->unbind();
         } else {

@@ -18,6 +18,8 @@
 #include <utility>
 
 class BRyDataset;
+class BRyRendererContext;
+class IRyRendererContextInterfacePresentation;
 class BRyRuntime;
 class CRyRenderingDeviceContextWGL;
 class CRyWorld;
@@ -138,7 +140,10 @@ private:
     // One render-list entry through a fresh index and renderer context.
     void collectEntry(CRyWorld& world, const layerentry_t& entry, DrawRequestRegionLayer& layer, int viewPlaneCount,
                       const CRyVector4d viewPlanes[], int clipPlaneCount, const CRyVector4d clipPlanes[]);
+    // Unbinds a presentation renderer's context, then deletes it.
     void closeRendererContext(CRyWorld& world, int rendererId, int contextId);
+    // The presentation interface of a renderer context; null when missing.
+    IRyRendererContextInterfacePresentation* presentationOf(BRyRendererContext* context) const;
     void queueItem(DrawRequestRegionLayer& layer, int layerType, BRyDataset* dataset, const double minimum[3],
                    const double size[3], IRyRendererContextInterfaceMaterialDefs& materials, int clipPlaneCount,
                    const CRyVector4d clipPlanes[]);
