@@ -493,3 +493,23 @@ TEST_F(OpenGLContextTest, ADeviceDeletedUnderItsContextTakesTheirRecordsAndLeave
     host.clearErrors();
     host.clearPrinted();
 }
+
+TEST_F(OpenGLContextTest, AFailedReattachKeepsTheViewIdAnswersZeroAndIsReported)
+{
+    const int viewId = makeView();
+    ASSERT_EQ(0, frame->attachView(viewId));
+    qvetTestFailCall("wglCreateContext", 0, 1);
+    EXPECT_EQ(0, settings->setDoubleBuffer(false));
+    qvetTestClearFailures();
+    EXPECT_EQ(viewId, context->attachedViewId());
+    EXPECT_EQ(1, contextReports());
+    EXPECT_EQ(0, liveWindows());
+    EXPECT_EQ(0, qvetTestLiveGlContexts());
+    host.clearErrors();
+    // The next switch binds the view again.
+    EXPECT_EQ(0, settings->setDoubleBuffer(true));
+    EXPECT_EQ(1, liveWindows());
+    EXPECT_EQ(1, qvetTestLiveGlContexts());
+    EXPECT_EQ(0, contextReports());
+    host.clearErrors();
+}
