@@ -8,11 +8,11 @@
 #include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
 #include "core/CRyWorld.h"
+#include "standard/layers/RyBoxExtent.h"
 #include "structural/CRyDatasetKorvelRebar.h"
 #include "structural/CRyLibExtKorvel.h"
 #include "structural/RyKorvelInput.h"
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -22,8 +22,6 @@ using KorvelHost = CRyModuleHost<korvelRuntime>;
 
 const int kPresentationRendererType = 3;
 const int kOctreeIndexType = 1;
-// Boxes with a shorter diagonal cannot be placed in an octree.
-const double kLeastDiagonal = 1e-8;
 
 std::intptr_t asItem(CRyDatasetKorvelRebar* bar)
 {
@@ -155,10 +153,7 @@ int CRyLayerKorvelRebar::createRebarObject(int* barId, int materialId, double ra
     double minimum[3];
     double maximum[3];
     bar->getBoundingBox(minimum, maximum);
-    const double dx = maximum[0] - minimum[0];
-    const double dy = maximum[1] - minimum[1];
-    const double dz = maximum[2] - minimum[2];
-    if (!(std::sqrt(dx * dx + dy * dy + dz * dz) >= kLeastDiagonal)) {
+    if (!ryBoxHasExtent(minimum, maximum)) {
         KorvelHost::services()->printf("**Error: invalid bounding box size\n");
         reportError(__LINE__);
         destroyItem(bar, __LINE__);
