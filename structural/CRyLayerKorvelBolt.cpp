@@ -293,27 +293,12 @@ int CRyLayerKorvelBolt::setState(int block, int boltId, int state)
 
 int CRyLayerKorvelBolt::setMaterialID(int boltId, int materialId)
 {
-    CRyDatasetKorvelBolt* bolt = findBolt(boltId, __LINE__);
-    if (bolt == nullptr) {
-        return 1;
-    }
-    bolt->setMaterialId(materialId);
-    notifyItem(world(), bolt, "setState");
-    return 0;
+    return setItemMaterialId<CRyDatasetKorvelBolt>(boltId, materialId, __LINE__);
 }
 
 int CRyLayerKorvelBolt::getMaterialID(int boltId, int* materialId)
 {
-    const CRyDatasetKorvelBolt* bolt = findBolt(boltId, __LINE__);
-    if (bolt == nullptr) {
-        return 1;
-    }
-    if (materialId == nullptr) {
-        reportError(__LINE__);
-        return 1;
-    }
-    *materialId = bolt->materialId();
-    return 0;
+    return getItemMaterialId(boltId, materialId, __LINE__);
 }
 
 using Presentation = IRyRendererInterfacePresentation;

@@ -149,6 +149,20 @@ void CRyLayerKorvelItems::notifyItem(CRyWorld* in, const BRyDataset* item, const
     in->notifyRedrawArea(id(), minimum, maximum, reason);
 }
 
+int CRyLayerKorvelItems::getItemMaterialId(int itemId, int* materialId, int line) const
+{
+    const BRyDataset* item = findItem(itemId, line);
+    if (item == nullptr) {
+        return 1;
+    }
+    if (materialId == nullptr) {
+        reportError(line);
+        return 1;
+    }
+    *materialId = item->materialId();
+    return 0;
+}
+
 void CRyLayerKorvelItems::reportError(int line) const
 {
     if (IRyCRT* crt = KorvelHost::services()) {

@@ -56,6 +56,23 @@ protected:
     void notifyItem(CRyWorld* in, const BRyDataset* item, const char* reason);
     void reportError(int line) const;
 
+    // The material id an item keeps. Setting it redraws the item's box as a
+    // change of state; Item is the layer's dataset class, which makes
+    // setMaterialId public. Both answer 1 after a report at line for an id
+    // the layer does not hold, and getting it for a null out pointer too.
+    template <class Item>
+    int setItemMaterialId(int itemId, int materialId, int line)
+    {
+        Item* item = static_cast<Item*>(findItem(itemId, line));
+        if (item == nullptr) {
+            return 1;
+        }
+        item->setMaterialId(materialId);
+        notifyItem(world(), item, "setState");
+        return 0;
+    }
+    int getItemMaterialId(int itemId, int* materialId, int line) const;
+
     std::int32_t m_indexId;
     std::int32_t m_rendererId;
 

@@ -212,27 +212,12 @@ int CRyLayerKorvelRebar::getState(int block, int barId, int* state) const
 
 int CRyLayerKorvelRebar::setMaterialID(int barId, int materialId)
 {
-    CRyDatasetKorvelRebar* bar = findRebar(barId, __LINE__);
-    if (bar == nullptr) {
-        return 1;
-    }
-    bar->setMaterialId(materialId);
-    notifyItem(world(), bar, "setState");
-    return 0;
+    return setItemMaterialId<CRyDatasetKorvelRebar>(barId, materialId, __LINE__);
 }
 
 int CRyLayerKorvelRebar::getMaterialID(int barId, int* materialId)
 {
-    const CRyDatasetKorvelRebar* bar = findRebar(barId, __LINE__);
-    if (bar == nullptr) {
-        return 1;
-    }
-    if (materialId == nullptr) {
-        reportError(__LINE__);
-        return 1;
-    }
-    *materialId = bar->materialId();
-    return 0;
+    return getItemMaterialId(barId, materialId, __LINE__);
 }
 
 // ---- world, renderer, index and notices
