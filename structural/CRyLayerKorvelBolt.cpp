@@ -22,11 +22,6 @@ using KorvelHost = CRyModuleHost<korvelRuntime>;
 const int kPresentationRendererType = 3;
 const int kOctreeIndexType = 1;
 
-std::intptr_t asItem(CRyDatasetKorvelBolt* bolt)
-{
-    return reinterpret_cast<std::intptr_t>(bolt);
-}
-
 void narrowed(float out[3], const double v[3])
 {
     out[0] = static_cast<float>(v[0]);

@@ -14,11 +14,6 @@ namespace {
 
 using KorvelHost = CRyModuleHost<korvelRuntime>;
 
-std::intptr_t asItem(BRyDataset* item)
-{
-    return reinterpret_cast<std::intptr_t>(item);
-}
-
 } // namespace
 
 CRyLayerKorvelItems::CRyLayerKorvelItems(int type, int id, int worldId, const char* file)

@@ -55,6 +55,9 @@ protected:
     void destroyItem(BRyDataset* item, int line);
     void notifyItem(CRyWorld* in, const BRyDataset* item, const char* reason);
     void reportError(int line) const;
+    // The index's handle of an item: the address of its dataset base, the
+    // same whichever subclass pointer the item is known by.
+    static std::intptr_t asItem(BRyDataset* item) { return reinterpret_cast<std::intptr_t>(item); }
 
     // The material id an item keeps. Setting it redraws the item's box as a
     // change of state; Item is the layer's dataset class, which makes

@@ -23,11 +23,6 @@ using KorvelHost = CRyModuleHost<korvelRuntime>;
 const int kPresentationRendererType = 3;
 const int kOctreeIndexType = 1;
 
-std::intptr_t asItem(CRyDatasetKorvelRebar* bar)
-{
-    return reinterpret_cast<std::intptr_t>(bar);
-}
-
 } // namespace
 
 CRyLayerKorvelRebar::CRyLayerKorvelRebar(int id, int worldId)
