@@ -1,16 +1,10 @@
 #include "host/BlockArena.h"
 
+#include "host/AddressSanitizer.h"
+
 #include <algorithm>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define QVET_POISON(address, bytes) ASAN_POISON_MEMORY_REGION(address, bytes)
-#define QVET_UNPOISON(address, bytes) ASAN_UNPOISON_MEMORY_REGION(address, bytes)
-#else
-#define QVET_POISON(address, bytes) ((void)(address), (void)(bytes))
-#define QVET_UNPOISON(address, bytes) ((void)(address), (void)(bytes))
-#endif
 
 namespace qvethost {
 

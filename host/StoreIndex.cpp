@@ -11,16 +11,16 @@ StoreIndex::StoreIndex(KeyOrder order, bool unique)
 
 const StoreRow* StoreIndex::first(const unsigned char* key) const
 {
-    auto found = entries_.lower_bound(probe(key, 0));
-    if (found == entries_.end() || !order_.sameKey(found->key, key))
+    Entry wanted = probe(key, 0);
+    Position found = entries_.lowerBound(wanted);
+    if (entries_.atEnd(found) || !sameKey(entries_.at(found), wanted))
         return nullptr;
-    return found->row;
+    return entries_.at(found).row;
 }
 
 void StoreIndex::drop(const StoreRow& row)
 {
-    entries_.erase(Entry{row.bytes.get(), row.place, &row});
-    ++version_;
+    entries_.erase(Entry{order_.prefix(row.bytes), row.place, row.bytes, &row});
 }
 
 }  // namespace qvethost

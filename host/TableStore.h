@@ -86,6 +86,9 @@ private:
     };
     IndexRef findIndex(RyTableHandle index) const;
     StoreCursor* findCursor(RyTableHandle cursor) const;
+    // Forgets the lookups kept for the last index and cursor used; called
+    // whenever a table, index or cursor goes.
+    void forgetLookups();
 
     StoreOrder order_;
     FaultSchedule faults_;
@@ -93,6 +96,12 @@ private:
     std::map<RyTableHandle, std::unique_ptr<StoreTable>> tables_;
     std::unordered_map<RyTableHandle, RyTableHandle> indexTables_;
     std::map<RyTableHandle, std::unique_ptr<StoreCursor>> cursors_;
+    // The last index and cursor looked up, with what they belong to: hosts
+    // tend to call on one index or cursor many times in a row.
+    mutable RyTableHandle lastIndex_ = 0;
+    mutable IndexRef lastIndexRef_{nullptr, nullptr};
+    mutable RyTableHandle lastCursor_ = 0;
+    mutable StoreCursor* lastCursorFound_ = nullptr;
 };
 
 }  // namespace qvethost
