@@ -89,7 +89,7 @@ int RangeCursor::next(const StoreTable& table, void* record)
     else if (cached_ && cachedVersion_ == index->version())
         at = index->next(cachedAt_);
     else
-        at = index->upperBound(index->probe(positionKey, positionPlace_));
+        at = index->upperBound(StoreIndex::Entry{positionPrefix_, positionPlace_, positionKey, nullptr});
     while (!index->atEnd(at) && openedAfter(index->at(at).row->sequence))
         at = index->next(at);
     if (index->atEnd(at) || !index->sameKeyOrBefore(index->at(at), high_)) {
@@ -99,7 +99,11 @@ int RangeCursor::next(const StoreTable& table, void* record)
 
     const StoreIndex::Entry& entry = index->at(at);
     started_ = true;
-    std::memcpy(positionKey, entry.key, recordSize_);
+    // The prefix and place tell the position when the prefix decides the
+    // order; the key is copied only when it does not.
+    positionPrefix_ = entry.prefix;
+    if (!index->order().prefixDecides())
+        std::memcpy(positionKey, entry.key, recordSize_);
     positionPlace_ = entry.place;
     cached_ = true;
     cachedAt_ = at;

@@ -88,6 +88,7 @@ private:
     bool started_ = false;
     bool bounded_ = false;  // whether high_ has been turned into a probe
     StoreIndex::Entry high_{};
+    std::uint64_t positionPrefix_ = 0;
     std::uint64_t positionPlace_ = 0;
     bool cached_ = false;
     StoreIndex::Position cachedAt_{};

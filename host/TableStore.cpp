@@ -56,16 +56,21 @@ TableStore::IndexRef TableStore::findIndex(RyTableHandle index) const
     return lastIndexRef_;
 }
 
-StoreCursor* TableStore::findCursor(RyTableHandle cursor) const
+TableStore::CursorRef TableStore::findCursorAndTable(RyTableHandle cursor) const
 {
     if (cursor != 0 && cursor == lastCursor_)
-        return lastCursorFound_;
+        return lastCursorRef_;
     auto found = cursors_.find(cursor);
     if (found == cursors_.end())
-        return nullptr;
-    lastCursor_ = cursor;
-    lastCursorFound_ = found->second.get();
-    return lastCursorFound_;
+        return {nullptr, nullptr};
+    CursorRef ref{found->second.get(), findTable(found->second->table())};
+    // A cursor whose table has gone is not kept: its answer is cheap to
+    // find again and rare.
+    if (ref.table) {
+        lastCursor_ = cursor;
+        lastCursorRef_ = ref;
+    }
+    return ref;
 }
 
 void TableStore::forgetLookups()
@@ -73,7 +78,7 @@ void TableStore::forgetLookups()
     lastIndex_ = 0;
     lastIndexRef_ = IndexRef{nullptr, nullptr};
     lastCursor_ = 0;
-    lastCursorFound_ = nullptr;
+    lastCursorRef_ = CursorRef{nullptr, nullptr};
 }
 
 RyTableHandle TableStore::createTable(const int*, const int* columns, const char* file, int line)
@@ -235,11 +240,8 @@ int TableStore::next(RyTableHandle cursor, void* record)
 {
     if (faults_.nextCallFails())
         return kStoreInjectedFailure;
-    StoreCursor* open = findCursor(cursor);
-    if (!open)
-        return kStoreUnknownHandle;
-    StoreTable* table = findTable(open->table());
-    if (!table)
+    auto [open, table] = findCursorAndTable(cursor);
+    if (!open || !table)
         return kStoreUnknownHandle;
     if (!record)
         return kStoreInvalidArgument;
@@ -250,11 +252,8 @@ int TableStore::updateCurrent(RyTableHandle cursor, const void* record)
 {
     if (faults_.nextCallFails())
         return kStoreInjectedFailure;
-    StoreCursor* open = findCursor(cursor);
-    if (!open)
-        return kStoreUnknownHandle;
-    StoreTable* table = findTable(open->table());
-    if (!table)
+    auto [open, table] = findCursorAndTable(cursor);
+    if (!open || !table)
         return kStoreUnknownHandle;
     if (!record)
         return kStoreInvalidArgument;
@@ -268,11 +267,8 @@ int TableStore::removeCurrent(RyTableHandle cursor)
 {
     if (faults_.nextCallFails())
         return kStoreInjectedFailure;
-    StoreCursor* open = findCursor(cursor);
-    if (!open)
-        return kStoreUnknownHandle;
-    StoreTable* table = findTable(open->table());
-    if (!table)
+    auto [open, table] = findCursorAndTable(cursor);
+    if (!open || !table)
         return kStoreUnknownHandle;
     const StoreRow* row = open->current(*table);
     if (!row)

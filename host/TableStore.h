@@ -85,7 +85,13 @@ private:
         StoreIndex* index;
     };
     IndexRef findIndex(RyTableHandle index) const;
-    StoreCursor* findCursor(RyTableHandle cursor) const;
+    // The cursor and the table it scans; nulls for an unknown cursor, a null
+    // table when the table has gone.
+    struct CursorRef {
+        StoreCursor* cursor;
+        StoreTable* table;
+    };
+    CursorRef findCursorAndTable(RyTableHandle cursor) const;
     // Forgets the lookups kept for the last index and cursor used; called
     // whenever a table, index or cursor goes.
     void forgetLookups();
@@ -101,7 +107,7 @@ private:
     mutable RyTableHandle lastIndex_ = 0;
     mutable IndexRef lastIndexRef_{nullptr, nullptr};
     mutable RyTableHandle lastCursor_ = 0;
-    mutable StoreCursor* lastCursorFound_ = nullptr;
+    mutable CursorRef lastCursorRef_{nullptr, nullptr};
 };
 
 }  // namespace qvethost
