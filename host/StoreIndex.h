@@ -2,15 +2,18 @@
 
 #include "host/KeyOrder.h"
 #include "host/OrderedBlocks.h"
+#include "host/PrefixHash.h"
 #include "host/StoreRow.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace qvethost {
 
 // One index of a store table: the table's rows ordered by key and, among rows
-// with equal keys, by their place in the table's scans (StoreOrder). The index
-// holds pointers to rows the table owns; the table keeps it in step on every
+// with equal keys, by their place in the table's scans (StoreOrder). A unique
+// index keeps a hash beside the order for exact finds. The index holds
+// pointers to rows the table owns; the table keeps it in step on every
 // insert, key change and removal.
 class StoreIndex {
 public:
@@ -76,7 +79,7 @@ public:
     // null.
     const StoreRow* first(const unsigned char* key) const;
 
-    void add(const StoreRow& row) { entries_.insert(Entry{order_.prefix(row.bytes), row.place, row.bytes, &row}); }
+    void add(const StoreRow& row);
     // Must be called while the row still has the bytes it was added with.
     void drop(const StoreRow& row);
 
@@ -95,6 +98,8 @@ private:
     KeyOrder order_;
     bool unique_;
     Entries entries_;
+    // A unique index also finds its rows by hash.
+    std::optional<PrefixHash> exact_;
 };
 
 }  // namespace qvethost

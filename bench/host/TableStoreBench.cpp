@@ -1,7 +1,10 @@
 // Insert, find and range scans of the reference table store beside a plain
-// std::map doing the same work on the same keys, at 10^3 to 10^6 rows. The
-// store pays for what the map does not have: rows copied in and out as
-// records, key comparison by column type, and cursors that survive removal.
+// std::map (and, for inserts and finds, a std::unordered_map) doing the same
+// work on the same keys, at 10^3 to 10^6 rows. The store pays for what the
+// maps do not have: rows copied in and out as records, handles checked,
+// keys compared by column type, and cursors that survive removal. The ratios
+// to std::map and their targets are printed at the end.
+#include "BaselineRatios.h"
 #include "host/TableStore.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -86,6 +90,38 @@ void MapInsert(benchmark::State& state)
         benchmark::DoNotOptimize(map.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+std::unordered_map<std::int32_t, Record> filledHash(const std::vector<std::int32_t>& ids)
+{
+    std::unordered_map<std::int32_t, Record> map;
+    for (std::int32_t id : ids)
+        map.emplace(id, recordFor(id));
+    return map;
+}
+
+void HashInsert(benchmark::State& state)
+{
+    std::vector<std::int32_t> ids = shuffledIds(state.range(0));
+    for (auto _ : state) {
+        std::unordered_map<std::int32_t, Record> map = filledHash(ids);
+        benchmark::DoNotOptimize(map.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void HashFind(benchmark::State& state)
+{
+    std::vector<std::int32_t> ids = shuffledIds(state.range(0));
+    std::unordered_map<std::int32_t, Record> map = filledHash(ids);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        auto found = map.find(ids[next]);
+        Record record = found->second;
+        benchmark::DoNotOptimize(record.weight);
+        next = next + 1 == ids.size() ? 0 : next + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 void StoreFind(benchmark::State& state)
@@ -163,9 +199,21 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(StoreInsert)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapInsert)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashInsert)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreFind)->Apply(Sizes);
 BENCHMARK(MapFind)->Apply(Sizes);
+BENCHMARK(HashFind)->Apply(Sizes);
 BENCHMARK(StoreRangeScan)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MapRangeScan)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return qvetbench::runWithRatios(argc, argv,
+                                    {{"StoreFind", "MapFind", 1.2},
+                                     {"StoreInsert", "MapInsert", 1.5},
+                                     {"StoreRangeScan", "MapRangeScan", 1.5},
+                                     {"StoreFind", "HashFind", 0},
+                                     {"StoreInsert", "HashInsert", 0}});
+}

@@ -1,6 +1,7 @@
 // The tracked allocator behind IRyCRT beside plain malloc and free, on the
 // same pattern: a batch of blocks of mixed small sizes allocated, then freed
 // in a shuffled order, as the library's compiles and layers do.
+#include "BaselineRatios.h"
 #include "host/HostLog.h"
 #include "host/TrackedAllocator.h"
 
@@ -63,7 +64,12 @@ void MallocFree(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(TrackedAllocFree)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MallocFree)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TrackedAllocFree)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MallocFree)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return qvetbench::runWithRatios(argc, argv, {{"TrackedAllocFree", "MallocFree", 2.0}});
+}

@@ -2,11 +2,13 @@
 // rows to a block; rows inserted in key order fill whole blocks). These cases
 // put the changes that move entries between blocks right at the block edges
 // while cursors are open, and fill one key of a non-unique index with many
-// rows so that it spans several blocks.
+// rows so that it spans several blocks. A unique index finds rows by a hash
+// of the key's first eight bytes: keys that share them all land in one run.
 #include "tests/host/TableStoreFixture.h"
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -175,6 +177,34 @@ TEST_F(BlockEdgeTest, KeysChangedByUpdatesMoveAcrossBlocksAndStayFindable)
         Item key = makeItem(0, id);
         EXPECT_EQ(store->find(idIndex, &key), kStoreDone) << id;
     }
+}
+
+TEST_F(BlockEdgeTest, UniqueKeysSharingTheirFirstEightBytesAreFoundAndRemovedOneByOne)
+{
+    const int byName[] = {3, RY_KEY_END};
+    RyTableHandle nameIndex = store->createIndex(table, kUnique, byName, "names.cpp", 1);
+    ASSERT_NE(nameIndex, 0);
+    auto name = [](int n) { return std::string("abcdefgh") + std::to_string(n); };
+    for (int n = 0; n < 200; ++n)
+        insert(0, n, 0.0, name(n).c_str());
+    Item twice = makeItem(0, 999, 0.0, name(7).c_str());
+    EXPECT_EQ(store->insert(table, &twice), qvethost::kStoreDuplicateKey);
+    // Remove every third from the middle of the run outwards, then check
+    // every name, present or not.
+    for (int n = 0; n < 200; n += 3) {
+        Item key = makeItem(0, 0, 0.0, name(n).c_str());
+        ASSERT_EQ(store->remove(nameIndex, &key), kStoreDone) << n;
+    }
+    for (int n = 0; n < 210; ++n) {
+        Item key = makeItem(0, -1, 0.0, name(n).c_str());
+        bool present = n < 200 && n % 3 != 0;
+        ASSERT_EQ(store->find(nameIndex, &key), present ? kStoreDone : kStoreAbsent) << n;
+        if (present) {
+            EXPECT_EQ(key.id, n);
+        }
+    }
+    Item shortKey = makeItem(0, -1, 0.0, "abcdefgh");
+    EXPECT_EQ(store->find(nameIndex, &shortKey), kStoreAbsent);
 }
 
 }  // namespace
