@@ -48,29 +48,14 @@ public:
     }
 
     // The first entry not before probe.
-    Position lowerBound(const Entry& probe) const
-    {
-        std::size_t block = lowerIn(lasts_.data(), lasts_.size(), probe);
-        if (block == blocks_.size())
-            return Position{block, 0};
-        const Block& found = *blocks_[block];
-        return Position{block, lowerIn(found.begin(), found.count, probe)};
-    }
-
+    Position lowerBound(const Entry& probe) const { return bound<false>(probe); }
     // The first entry after probe.
-    Position upperBound(const Entry& probe) const
-    {
-        std::size_t block = upperIn(lasts_.data(), lasts_.size(), probe);
-        if (block == blocks_.size())
-            return Position{block, 0};
-        const Block& found = *blocks_[block];
-        return Position{block, upperIn(found.begin(), found.count, probe)};
-    }
+    Position upperBound(const Entry& probe) const { return bound<true>(probe); }
 
     // The entry must not be in the sequence yet.
     void insert(const Entry& entry)
     {
-        std::size_t block = upperIn(lasts_.data(), lasts_.size(), entry);
+        std::size_t block = searchIn<true>(lasts_.data(), lasts_.size(), entry);
         bool atTheEnd = block == blocks_.size();
         if (blocks_.empty()) {
             addBlock(0);
@@ -86,7 +71,7 @@ public:
                 ++block;
         }
         Block& into = *blocks_[block];
-        Entry* place = into.begin() + upperIn(into.begin(), into.count, entry);
+        Entry* place = into.begin() + searchIn<true>(into.begin(), into.count, entry);
         std::copy_backward(place, into.end(), into.end() + 1);
         *place = entry;
         ++into.count;
@@ -123,33 +108,33 @@ public:
     }
 
 private:
-    // Binary searches that halve the range without a branch on the outcome
-    // of each comparison, which would be mispredicted half of the time: the
-    // compiler turns the step into a conditional move. The index of the
-    // first entry not before (lowerIn) or after (upperIn) probe.
-    std::size_t lowerIn(const Entry* first, std::size_t count, const Entry& probe) const
+    template <bool After>
+    Position bound(const Entry& probe) const
     {
-        if (count == 0)
-            return 0;
-        const Entry* base = first;
-        while (count > 1) {
-            std::size_t half = count / 2;
-            base = less_(base[half - 1], probe) ? base + half : base;
-            count -= half;
-        }
-        return static_cast<std::size_t>(base - first) + (less_(*base, probe) ? 1 : 0);
+        std::size_t block = searchIn<After>(lasts_.data(), lasts_.size(), probe);
+        if (block == blocks_.size())
+            return Position{block, 0};
+        const Block& found = *blocks_[block];
+        return Position{block, searchIn<After>(found.begin(), found.count, probe)};
     }
-    std::size_t upperIn(const Entry* first, std::size_t count, const Entry& probe) const
+
+    // The index of the first entry not before probe, or with After the
+    // first after it: a binary search that halves the range by moving its
+    // start, with no early exit, so that the compiler can keep it tight.
+    template <bool After>
+    std::size_t searchIn(const Entry* first, std::size_t count, const Entry& probe) const
     {
+        // Whether an entry lies before the answer.
+        auto before = [&](const Entry& entry) { return After ? !less_(probe, entry) : less_(entry, probe); };
         if (count == 0)
             return 0;
         const Entry* base = first;
         while (count > 1) {
             std::size_t half = count / 2;
-            base = less_(probe, base[half - 1]) ? base : base + half;
+            base = before(base[half - 1]) ? base + half : base;
             count -= half;
         }
-        return static_cast<std::size_t>(base - first) + (less_(probe, *base) ? 0 : 1);
+        return static_cast<std::size_t>(base - first) + (before(*base) ? 1 : 0);
     }
 
     struct Block {

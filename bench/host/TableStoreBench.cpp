@@ -64,13 +64,17 @@ struct FilledStore {
     RyTableHandle index = 0;
 };
 
-std::map<std::int32_t, Record> filledMap(const std::vector<std::int32_t>& ids)
+template <class Map>
+Map filled(const std::vector<std::int32_t>& ids)
 {
-    std::map<std::int32_t, Record> map;
+    Map map;
     for (std::int32_t id : ids)
         map.emplace(id, recordFor(id));
     return map;
 }
+
+using OrderedMap = std::map<std::int32_t, Record>;
+using HashMap = std::unordered_map<std::int32_t, Record>;
 
 void StoreInsert(benchmark::State& state)
 {
@@ -82,47 +86,19 @@ void StoreInsert(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void MapInsert(benchmark::State& state)
+template <class Map>
+void insertInto(benchmark::State& state)
 {
     std::vector<std::int32_t> ids = shuffledIds(state.range(0));
     for (auto _ : state) {
-        std::map<std::int32_t, Record> map = filledMap(ids);
+        Map map = filled<Map>(ids);
         benchmark::DoNotOptimize(map.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-std::unordered_map<std::int32_t, Record> filledHash(const std::vector<std::int32_t>& ids)
-{
-    std::unordered_map<std::int32_t, Record> map;
-    for (std::int32_t id : ids)
-        map.emplace(id, recordFor(id));
-    return map;
-}
-
-void HashInsert(benchmark::State& state)
-{
-    std::vector<std::int32_t> ids = shuffledIds(state.range(0));
-    for (auto _ : state) {
-        std::unordered_map<std::int32_t, Record> map = filledHash(ids);
-        benchmark::DoNotOptimize(map.size());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void HashFind(benchmark::State& state)
-{
-    std::vector<std::int32_t> ids = shuffledIds(state.range(0));
-    std::unordered_map<std::int32_t, Record> map = filledHash(ids);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        auto found = map.find(ids[next]);
-        Record record = found->second;
-        benchmark::DoNotOptimize(record.weight);
-        next = next + 1 == ids.size() ? 0 : next + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void MapInsert(benchmark::State& state) { insertInto<OrderedMap>(state); }
+void HashInsert(benchmark::State& state) { insertInto<HashMap>(state); }
 
 void StoreFind(benchmark::State& state)
 {
@@ -138,10 +114,11 @@ void StoreFind(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void MapFind(benchmark::State& state)
+template <class Map>
+void findIn(benchmark::State& state)
 {
     std::vector<std::int32_t> ids = shuffledIds(state.range(0));
-    std::map<std::int32_t, Record> map = filledMap(ids);
+    Map map = filled<Map>(ids);
     std::size_t next = 0;
     for (auto _ : state) {
         auto found = map.find(ids[next]);
@@ -151,6 +128,9 @@ void MapFind(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void MapFind(benchmark::State& state) { findIn<OrderedMap>(state); }
+void HashFind(benchmark::State& state) { findIn<HashMap>(state); }
 
 // One scan of kRangeLength consecutive keys from a random start per iteration.
 void StoreRangeScan(benchmark::State& state)
@@ -176,7 +156,7 @@ void StoreRangeScan(benchmark::State& state)
 void MapRangeScan(benchmark::State& state)
 {
     std::vector<std::int32_t> ids = shuffledIds(state.range(0));
-    std::map<std::int32_t, Record> map = filledMap(ids);
+    OrderedMap map = filled<OrderedMap>(ids);
     std::size_t next = 0;
     for (auto _ : state) {
         std::int32_t high = ids[next] + kRangeLength - 1;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
 #include <vector>
@@ -30,13 +32,15 @@ void expectSame(const Blocks& blocks, const std::set<int>& model)
         auto lower = model.lower_bound(probe);
         Blocks::Position found = blocks.lowerBound(probe);
         ASSERT_EQ(blocks.atEnd(found), lower == model.end()) << "lower bound of " << probe;
-        if (lower != model.end())
+        if (lower != model.end()) {
             ASSERT_EQ(blocks.at(found), *lower) << "lower bound of " << probe;
+        }
         auto upper = model.upper_bound(probe);
         found = blocks.upperBound(probe);
         ASSERT_EQ(blocks.atEnd(found), upper == model.end()) << "upper bound of " << probe;
-        if (upper != model.end())
+        if (upper != model.end()) {
             ASSERT_EQ(blocks.at(found), *upper) << "upper bound of " << probe;
+        }
     }
 }
 
