@@ -22,8 +22,12 @@ class StoreTable;
 // The reference implementation of IRyTableStore, held in memory.
 //
 // Records hold the column fields one after another without gaps
-// (RecordLayout). Each index is an ordered set over the table's rows, so
-// finds, updates and removals take O(log n) and a range scan O(log n + k).
+// (RecordLayout). A table keeps its rows in pooled slots (RowPool) and in
+// sorted blocks by place (OrderedBlocks); each index keeps them in sorted
+// blocks by a key compiled once into a normalised prefix (KeyOrder), and a
+// unique index also in a hash of that prefix (PrefixHash). Finds through a
+// unique index take O(1), through others O(log n), as do updates and
+// removals; a range scan takes O(log n + k).
 // Full scans, and equal keys of a non-unique index, run in insertion order or
 // in a scattered order that is the same for every scan of a table; handles
 // are sequential or scattered alike (StoreOrder).

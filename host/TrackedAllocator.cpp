@@ -1,5 +1,6 @@
 #include "host/TrackedAllocator.h"
 
+#include "host/AddressSanitizer.h"
 #include "host/HostLog.h"
 
 #include <cstring>
@@ -39,6 +40,15 @@ constexpr std::uintptr_t kLive = static_cast<std::uintptr_t>(0x6c697665626c6b21U
 constexpr std::uintptr_t kDeparted = static_cast<std::uintptr_t>(0x676f6e65626c6b21ULL);
 
 std::uintptr_t addressOf(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+
+// Under the address sanitizer every block is followed by bytes marked
+// unusable, as the C heap's own blocks are, so that a write past a block's
+// end is caught instead of landing in the next block's header.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kRedZone = 16;
+#else
+constexpr std::size_t kRedZone = 0;
+#endif
 
 }  // namespace
 
@@ -90,9 +100,9 @@ void TrackedAllocator::unlink(Header* header)
 TrackedAllocator::Header* TrackedAllocator::fresh(std::size_t size, int pool, const std::string* file, int line,
                                                   Family family, std::uint64_t serial)
 {
-    if (size > std::numeric_limits<std::size_t>::max() - sizeof(Header))
+    if (size > std::numeric_limits<std::size_t>::max() - sizeof(Header) - kRedZone)
         return nullptr;
-    BlockArena::Slot slot = arena_.take(sizeof(Header) + size);
+    BlockArena::Slot slot = arena_.take(sizeof(Header) + size + kRedZone);
     if (!slot.address)
         return nullptr;
     auto* header = static_cast<Header*>(slot.address);
@@ -100,6 +110,7 @@ TrackedAllocator::Header* TrackedAllocator::fresh(std::size_t size, int pool, co
         departedLarge_.erase(payload(header));
     *header = Header{kLive ^ addressOf(header), size, slot.capacity, serial, file, line, pool, family, false,
                      nullptr, nullptr};
+    QVET_POISON(payload(header) + size, slot.capacity - sizeof(Header) - size);
     return header;
 }
 
@@ -107,6 +118,7 @@ void TrackedAllocator::depart(Header* header, const std::string* file, int line,
 {
     unlink(header);
     BlockArena::Slot slot{header, header->capacity};
+    QVET_UNPOISON(payload(header), slot.capacity - sizeof(Header));
     if (slot.capacity > BlockArena::kLargestClass) {
         departedLarge_[payload(header)] = Departure{file, line, moved};
     } else {
@@ -143,7 +155,10 @@ void* TrackedAllocator::reallocate(void* block, std::size_t size, int pool, cons
     std::size_t oldSize = header->size;
     // A zero size keeps a block: answering null here would read as a failure
     // while the old block had already gone.
-    if (size <= header->capacity - sizeof(Header)) {
+    std::size_t room = header->capacity - sizeof(Header);
+    if (size <= room - kRedZone) {
+        QVET_UNPOISON(payload(header), size);
+        QVET_POISON(payload(header) + size, room - size);
         if (size > oldSize)
             std::memset(payload(header) + oldSize, kFreshFill, size - oldSize);
         header->size = size;

@@ -110,4 +110,36 @@ TEST(AllocatorArenaTest, AFileNameBufferReusedForAnotherNameKeepsEachBlocksOwnNa
     crt->free(second, 0, "f.cpp", 4);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Blocks live in the allocator's own slots, so the address sanitizer knows
+// them only through the marks the allocator sets: past a block's end and in
+// a freed block, memory must be marked unusable as in the C heap.
+TEST(AllocatorArenaDeathTest, TheSanitizerCatchesWritesPastABlockAndAfterItsFree)
+{
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool freedFirst;
+    };
+    const Case cases[] = {
+        {"one past a small block", 24, false},
+        {"one past a large block", 1 << 17, false},
+        {"into a freed block", 24, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(
+            {
+                ReferenceHost local;
+                IRyCRT* crt = local.services();
+                auto* block = static_cast<volatile unsigned char*>(crt->alloc(c.size, 0, "s.cpp", 1));
+                if (c.freedFirst)
+                    crt->free(const_cast<unsigned char*>(block), 0, "s.cpp", 2);
+                block[c.freedFirst ? 0 : c.size] = 1;
+            },
+            "use-after-poison");
+    }
+}
+#endif
+
 }  // namespace
