@@ -35,9 +35,11 @@ std::string position(const char* file, int line)
 
 // Header check words: a header is taken as one only when its check word is
 // one of these mixed with its own address, which arbitrary data in front of
-// a pointer the caller made up does not match.
-constexpr std::uintptr_t kLive = static_cast<std::uintptr_t>(0x6c697665626c6b21ULL);
-constexpr std::uintptr_t kDeparted = static_cast<std::uintptr_t>(0x676f6e65626c6b21ULL);
+// a pointer the caller made up does not match. They differ in both halves,
+// so that they stay apart where a pointer has 32 bits.
+constexpr std::uintptr_t kLive = static_cast<std::uintptr_t>(0x6c6976656c697665ULL);
+constexpr std::uintptr_t kDeparted = static_cast<std::uintptr_t>(0x676f6e65676f6e65ULL);
+static_assert(kLive != kDeparted, "live and departed headers must be told apart");
 
 std::uintptr_t addressOf(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
