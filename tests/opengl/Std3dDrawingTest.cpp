@@ -24,6 +24,12 @@ const float kLo[3] = {-2.0f, -2.0f, -2.0f};
 const float kHi[3] = {2.0f, 2.0f, 2.0f};
 const Rgb kBlack = {0, 0, 0};
 
+// The x of the centre of a pixel column at 1/16 unit a pixel over 128.
+float columnX(int column)
+{
+    return (column + 0.5f) / 16.0f - 4.0f;
+}
+
 enum class Path { Mesh, Indexed, Triangles };
 
 void drawBox(CRyRenderingInterfaceStd3dOpenGL& std3d, const BoxGeometry& box, Path path)
@@ -593,5 +599,119 @@ TEST_F(Std3dTest, AntialiasingSwitchesSmoothingOn)
         EXPECT_TRUE(has(call(state, {GL_POLYGON_SMOOTH})));
         EXPECT_EQ(antialiasing, has(call("glHint(", {GL_LINE_SMOOTH_HINT, GL_NICEST})));
         EXPECT_EQ(antialiasing, has(call("glHint(", {GL_POLYGON_SMOOTH_HINT, GL_FASTEST})));
+    }
+}
+
+// Screen-aligned triangles are laid out in pixels around the origin, at the
+// pixel size of the origin's depth but never larger than the dataset's
+// maximum; points are drawn only while enabled.
+TEST_F(Std3dTest, ScreenAlignedGeometryIsInPixelsUpToTheMaximumSize)
+{
+    const float p0[2] = {0.0f, 0.0f};
+    const float p1[2] = {20.0f, 0.0f};
+    const float p2[2] = {0.0f, 20.0f};
+    struct Case {
+        float maximum;
+        int pixels;
+    };
+    // 1/16 unit a pixel: 20 pixels wide, or 10 at half that size.
+    const Case cases[] = {{1.0f, 20}, {1.0f / 32.0f, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("maximum " + std::to_string(c.maximum));
+        beginRegion();
+        {
+            CRyRenderingInterfaceStd3dOpenGL std3d(nullptr, orthographicView());
+            opaquePass(std3d);
+            std3d.setMaterial(material({255, 255, 255, 255}));
+            std3d.setOrigin(kOrigin);
+            std3d.drawTriangle2D(c.maximum, p0, p1, p2);
+        }
+        finish();
+        // The legs run along row 63 and column 64 from the origin at the
+        // pixel corner (64, 64); pixels on the hypotenuse may go either way.
+        const std::array<int, 4> drawn = coverage(kBlack);
+        EXPECT_EQ(64, drawn[0]);
+        EXPECT_EQ(63, drawn[3]);
+        EXPECT_NEAR(64 + c.pixels, drawn[2] + 1, 1);
+        EXPECT_NEAR(64 - c.pixels, drawn[1], 1);
+    }
+
+    for (bool enabled : {true, false}) {
+        beginRegion();
+        {
+            CRyRenderingInterfaceStd3dOpenGL std3d(nullptr, orthographicView());
+            opaquePass(std3d);
+            std3dmaterial_t m = material({255, 255, 255, 255});
+            m.lineWidth = 3.0f;
+            std3d.setMaterial(m);
+            std3d.setPointsEnabled(enabled);
+            std3d.setOrigin(kOrigin);
+            const float point[3] = {columnX(64), 0.0f, 0.0f};
+            std3d.drawPoint(point);
+        }
+        finish();
+        EXPECT_EQ((enabled ? Rgb{255, 255, 255} : kBlack), pixel(64, 64)) << (enabled ? "enabled" : "disabled");
+    }
+}
+
+// Light positions are eye coordinates, so lights follow the camera; of more
+// than eight lights, point lights first, the later ones are not applied.
+TEST_F(Std3dTest, LightsAreEyeCoordinatesAndOnlyEightApply)
+{
+    const std::array<std::uint8_t, 4> colour = {200, 150, 100, 255};
+    const std::uint8_t ambient[4] = {40, 40, 40, 255};
+    std::uint32_t ambientWord;
+    std::memcpy(&ambientWord, ambient, 4);
+    lightentry_t dark{};
+    lightentry_t towardViewer{};
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    std::memcpy(&towardViewer.colour, white, 4);
+    towardViewer.z = 1.0f;  // toward the viewer in eye coordinates
+
+    struct Case {
+        const char* what;
+        int darkPointLights;
+        bool lit;
+    };
+    const Case cases[] = {{"the white light is the eighth", 7, true}, {"the white light is the ninth", 8, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        beginRegion();
+        {
+            // Looking along +x with z up: the light's eye z is the world's -x.
+            View view = orthographicView();
+            view.eye[0] = -10.0;
+            view.eye[2] = 0.0;
+            view.direction[0] = 1.0f;
+            view.direction[2] = 0.0f;
+            view.up[1] = 0.0f;
+            view.up[2] = 1.0f;
+            CRyRenderingInterfaceStd3dOpenGL std3d(nullptr, view);
+            const std::vector<lightentry_t> points(static_cast<std::size_t>(c.darkPointLights), dark);
+            std3d.setLights(ambientWord, c.darkPointLights, points.data(), 1, &towardViewer);
+            opaquePass(std3d);
+            std3dmaterial_t m = material(colour, true);
+            std3d.setMaterial(m);
+            std3d.setOrigin(kOrigin);
+            // A square in the plane x = 0 facing the eye (normal -x), wound
+            // counter-clockwise as the eye sees it.
+            triangle3D_t t[2];
+            const float square[4][3] = {{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}};
+            const int order[2][3] = {{0, 2, 1}, {0, 3, 2}};
+            for (int i = 0; i < 2; ++i) {
+                for (int k = 0; k < 3; ++k) {
+                    std::memcpy(t[i].position[k], square[order[i][k]], sizeof t[i].position[k]);
+                    t[i].normal[k][0] = -1.0f;
+                }
+            }
+            std3d.drawTriangles(2, t);
+        }
+        finish();
+        float expected[3];
+        for (int k = 0; k < 3; ++k) {
+            const float m = colour[k] / 255.0f;
+            expected[k] = m * ambient[k] / 255.0f + (c.lit ? m : 0.0f);
+        }
+        EXPECT_TRUE(near(rgbOf(expected), pixel(64, 64), 2));
     }
 }
