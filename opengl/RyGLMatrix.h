@@ -27,4 +27,12 @@ struct RyGLMatrix {
     static RyGLMatrix unitSquare(float left, float right, float bottom, float top);
 
     float at(int row, int column) const { return m[column * 4 + row]; }
+
+    // this x other.
+    RyGLMatrix times(const RyGLMatrix& other) const;
+    // The inverse by cofactors and the determinant; false, and inverse left
+    // as it was, when the matrix is singular or not finite.
+    bool inverse(RyGLMatrix* inverse) const;
+    // this x (x, y, z, w).
+    void transform(const float in[4], float out[4]) const;
 };

@@ -5,6 +5,7 @@ qvet_add_test(std3d_opengl_tests
     Std3dFixture.cpp
     Std3dDrawingTest.cpp
     Std3dInputTest.cpp
+    RegionRendererTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/platform/PlatformTestSupport.cpp
     ${PROJECT_SOURCE_DIR}/tests/platform/GlTestSupport.cpp
   LIBS qvet_internal qvet_test_support)
