@@ -3,6 +3,7 @@
 #include "BRyDataset.h"
 #include "core/CRyModuleHost.h"
 #include "opengl/CRyLibExtOpenGL.h"
+#include "opengl/CRyRenderingDeviceContextWGL.h"
 #include "opengl/CRyRenderingInterfaceStd3dOpenGL.h"
 #include "opengl/CursorState.h"
 #include "opengl/DrawRequest.h"
@@ -95,6 +96,123 @@ std3dmaterial_t overlayMaterial(const std::uint8_t colour[4], float width, bool 
 }
 
 } // namespace
+
+int CRyRenderingDeviceContextRendererOpenGL::executeDrawRequest(const Context& context)
+{
+    IRyCRT* crt = OpenGLHost::services();
+    DrawRequest& request = *context.request;
+    statistics_t& statistics = *context.statistics;
+    if (crt == nullptr) {
+        request.clear();
+        return 1;
+    }
+    crt->getTime(&statistics.executionBegun);
+    if (context.collectionTimer != nullptr) {
+        context.collectionTimer->stop();
+    }
+    crt->getTime(&statistics.drawingBegun);
+
+    // Nothing to draw: neither drawn nor swapped, as a swap would show a
+    // stale back buffer.
+    if (request.getRegionCount() == 0) {
+        request.clear();
+        return 0;
+    }
+
+    *context.busy = 1;
+    if (request.getFullRedraw()) {
+        *context.cursorOnScreen = *context.cursor;
+    }
+    const int bufferMode = request.getFullRedraw() ? CRyRenderingDeviceContextWGL::BUFFER_FULL_REDRAW
+                                                   : CRyRenderingDeviceContextWGL::BUFFER_PARTIAL_UPDATE;
+    if (context.wgl == nullptr || !context.wgl->activate(context.contextId, bufferMode, false)) {
+        *context.busy = 0;
+        request.clear();
+        return 1;
+    }
+
+    bool deactivated = false;
+    {
+        CRyRenderingDeviceContextRendererOpenGL renderer;
+        const CRyRect whole = request.getRectangle();
+        for (int i = 0; i < request.getRegionCount(); ++i) {
+            const DrawRequestRegion* region = request.getRegion(i);
+            if (region == nullptr) {
+                continue;
+            }
+            context.wgl->setRegion(context.contextId, whole, region->getRectangle());
+            CRyRenderingDeviceTextureManagerProxy* proxy = context.wgl->getTextureProxy(context.contextId);
+            *context.preempted =
+                renderer.renderRegion(proxy, *region, whole, request, *context.preempted != 0, *context.cursorOnScreen)
+                    ? 1
+                    : 0;
+        }
+        deactivated = context.wgl->deactivate(context.contextId);
+        if (deactivated) {
+            if (*context.busy == 0) {
+                report(__LINE__);
+            }
+            crt->getTime(&statistics.executionEnded);
+            // The drawing times are scaled by the share of the frame's
+            // time the collection's timer missed; nothing to scale by
+            // when it measured nothing.
+            const double collected = context.collectionTimer != nullptr ? context.collectionTimer->elapsed() : 0.0;
+            double ratio = 1.0;
+            if (collected > 0.0) {
+                ratio = crt->elapsed(&statistics.requestBegun, &statistics.executionBegun) / collected;
+            }
+            statistics.objectsDrawn = renderer.objectsDrawn();
+            statistics.reserved = 0;
+            statistics.linesDrawn = renderer.linesDrawn();
+            statistics.trianglesDrawn = renderer.trianglesDrawn();
+            statistics.lineTime = renderer.lineTime() * ratio;
+            statistics.triangleTime = renderer.triangleTime() * ratio;
+            statistics.setupTime = renderer.setupTime() * ratio;
+            statistics.edgeListTime = renderer.edgeListTime() * ratio;
+            statistics.meshTime = renderer.meshTime() * ratio;
+            statistics.materialTime = renderer.materialTime() * ratio;
+        }
+    }
+    *context.busy = 0;
+    request.clear();
+    if (!deactivated) {
+        report(__LINE__);
+        return 1;
+    }
+    return 0;
+}
+
+int CRyRenderingDeviceContextRendererOpenGL::drawCursor(const Context& context, const CRyRect* viewRectangle)
+{
+    if (*context.busy != 0) {
+        return 0;
+    }
+    if (viewRectangle == nullptr) {
+        report(__LINE__);
+        return 1;
+    }
+    if (context.wgl == nullptr || !context.wgl->activate(context.contextId, 0, true)) {
+        report(__LINE__);
+        return 1;
+    }
+    *context.busy = 1;
+    const CRyRect rectangle = *viewRectangle;
+    context.wgl->setRegion(context.contextId, rectangle, rectangle);
+    {
+        CRyRenderingDeviceContextRendererOpenGL renderer;
+        initGLState();
+        // The old cursor goes as it came, in XOR; then the new one.
+        drawCursorLines(rectangle, rectangle, *context.cursorOnScreen);
+        drawCursorLines(rectangle, rectangle, *context.cursor);
+        *context.cursorOnScreen = *context.cursor;
+    }
+    *context.busy = 0;
+    if (!context.wgl->deactivate(context.contextId)) {
+        report(__LINE__);
+        return 1;
+    }
+    return 0;
+}
 
 CRyRenderingDeviceContextRendererOpenGL::CRyRenderingDeviceContextRendererOpenGL()
     : m_preempted(0), m_objectCounter(0), m_regionStart(0), m_objectsDrawn(0), m_linesDrawn(0),

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CRyRenderingDeviceContextWGL;
 class CRyRenderingDeviceTextureManagerProxy;
 class CRyRenderingInterfaceStd3dOpenGL;
 class CursorState;
@@ -37,6 +38,51 @@ public:
     };
     // Seconds a region runs before the queue is looked at.
     static constexpr double PREEMPTION_DELAY = 0.1;
+
+    // What the last executed frame measured: counts and times of its last
+    // region, and the four time stamps of the frame.
+    struct statistics_t {
+        std::int32_t objectsDrawn;
+        std::int32_t reserved;
+        std::int32_t linesDrawn;
+        std::int32_t trianglesDrawn;
+        RyTimeStamp requestBegun;
+        RyTimeStamp executionBegun;
+        RyTimeStamp drawingBegun;
+        RyTimeStamp executionEnded;
+        double lineTime;
+        double triangleTime;
+        double setupTime;
+        double edgeListTime;
+        double meshTime;
+        double materialTime;
+    };
+
+    // The state of a rendering-device context that an execution or a
+    // cursor drawing reads and changes.
+    struct Context {
+        CRyRenderingDeviceContextWGL* wgl;
+        std::int32_t contextId;
+        DrawRequest* request;
+        std::uint8_t* preempted;
+        std::uint8_t* busy;
+        const CursorState* cursor;
+        CursorState* cursorOnScreen;
+        // Runs from the request's beginning; stopped here.
+        IRyCRTTimer* collectionTimer;
+        // requestBegun is read, the rest written after a frame.
+        statistics_t* statistics;
+    };
+
+    // Draws the collected request region by region and shows it. 0 drawn
+    // (also when there was nothing to draw), 1 when the context could not
+    // be made current or released. The request is empty afterwards on
+    // every path, so that it never keeps datasets for a later execution.
+    static int executeDrawRequest(const Context& context);
+    // Replaces the cursor on screen by the current one in the front buffer.
+    // 0 drawn, or skipped during an execution; 1 when the context could not
+    // be made current or released.
+    static int drawCursor(const Context& context, const CRyRect* viewRectangle);
 
     CRyRenderingDeviceContextRendererOpenGL();
     ~CRyRenderingDeviceContextRendererOpenGL();
