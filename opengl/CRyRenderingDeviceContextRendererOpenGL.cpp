@@ -419,45 +419,49 @@ void CRyRenderingDeviceContextRendererOpenGL::checkPreemption(Std3d& std3d, bool
 
 void CRyRenderingDeviceContextRendererOpenGL::setupSurfaceMaterial(Std3d& std3d, const DrawRequestItem& item)
 {
-    if (m_materialTimer != nullptr) {
-        m_materialTimer->start();
-    }
     const std::uint16_t flags = item.flags;
-    const bool clipped = (flags & DrawRequestItem::CLIPPED) != 0;
-    std3d.enableClipPlanes(clipped);
-    std3d.setPointsEnabled((flags & DrawRequestItem::FORCE_VISIBILITY) != 0);
-    std3dmaterial_t m{};
-    m.noPolygonOffset = (flags & DrawRequestItem::DETAIL_MATERIAL) != 0 ? 1 : 0;
-    m.lighting = (flags & DrawRequestItem::LIGHTING) != 0 ? 1 : 0;
-    m.fog = (flags & DrawRequestItem::FOG) != 0 ? 1 : 0;
-    std::memcpy(m.colour, item.colour, 4);
-    std::memcpy(m.baseColour, item.colour, 4);
-    m.lineWidth = item.lineWidth;
-    m.shininessClass = item.shininessClass;
-    m.doubleSided = (clipped || (flags & DrawRequestItem::DOUBLE_SIDED) != 0) ? 1 : 0;
-    m.textureId = item.textureId;
-    std3d.setMaterial(m);
-    if (m_materialTimer != nullptr) {
-        m_materialTimer->stop();
-    }
+    MaterialParts parts{};
+    parts.points = true;
+    parts.pointsEnabled = (flags & DrawRequestItem::FORCE_VISIBILITY) != 0;
+    parts.noPolygonOffset = (flags & DrawRequestItem::DETAIL_MATERIAL) != 0;
+    parts.lighting = (flags & DrawRequestItem::LIGHTING) != 0;
+    parts.fog = (flags & DrawRequestItem::FOG) != 0;
+    parts.colour = item.colour;
+    setupMaterial(std3d, item, parts);
 }
 
 void CRyRenderingDeviceContextRendererOpenGL::setupEdgeMaterial(Std3d& std3d, const DrawRequestItem& item)
 {
+    const std::uint16_t flags = item.flags;
+    MaterialParts parts{};
+    parts.lighting = (flags & DrawRequestItem::EDGE_LIGHTING) != 0;
+    parts.fog = (flags & DrawRequestItem::EDGE_FOG) != 0;
+    parts.colour = item.edgeColour;
+    setupMaterial(std3d, item, parts);
+}
+
+// Clipped items are drawn with the clip planes on, lit on both sides
+// without culling, since the cut opens them up.
+void CRyRenderingDeviceContextRendererOpenGL::setupMaterial(Std3d& std3d, const DrawRequestItem& item,
+                                                            const MaterialParts& parts)
+{
     if (m_materialTimer != nullptr) {
         m_materialTimer->start();
     }
-    const std::uint16_t flags = item.flags;
-    const bool clipped = (flags & DrawRequestItem::CLIPPED) != 0;
+    const bool clipped = (item.flags & DrawRequestItem::CLIPPED) != 0;
     std3d.enableClipPlanes(clipped);
+    if (parts.points) {
+        std3d.setPointsEnabled(parts.pointsEnabled);
+    }
     std3dmaterial_t m{};
-    m.lighting = (flags & DrawRequestItem::EDGE_LIGHTING) != 0 ? 1 : 0;
-    m.fog = (flags & DrawRequestItem::EDGE_FOG) != 0 ? 1 : 0;
-    std::memcpy(m.colour, item.edgeColour, 4);
+    m.noPolygonOffset = parts.noPolygonOffset ? 1 : 0;
+    m.lighting = parts.lighting ? 1 : 0;
+    m.fog = parts.fog ? 1 : 0;
+    std::memcpy(m.colour, parts.colour, 4);
     std::memcpy(m.baseColour, item.colour, 4);
     m.lineWidth = item.lineWidth;
     m.shininessClass = item.shininessClass;
-    m.doubleSided = (clipped || (flags & DrawRequestItem::DOUBLE_SIDED) != 0) ? 1 : 0;
+    m.doubleSided = (clipped || (item.flags & DrawRequestItem::DOUBLE_SIDED) != 0) ? 1 : 0;
     m.textureId = item.textureId;
     std3d.setMaterial(m);
     if (m_materialTimer != nullptr) {

@@ -134,6 +134,16 @@ private:
                         bool preemptible);
     void setupSurfaceMaterial(Std3d& std3d, const DrawRequestItem& item);
     void setupEdgeMaterial(Std3d& std3d, const DrawRequestItem& item);
+    // What differs between the surface and the edge material of an item.
+    struct MaterialParts {
+        bool points;          // set the points switch at all
+        bool pointsEnabled;
+        bool noPolygonOffset;
+        bool lighting;
+        bool fog;
+        const std::uint8_t* colour;
+    };
+    void setupMaterial(Std3d& std3d, const DrawRequestItem& item, const MaterialParts& parts);
     // After every dataset drawn.
     void checkPreemption(Std3d& std3d, bool preemptible);
 

@@ -6,6 +6,7 @@
 #include "opengl/CRyRenderingDeviceTextureManager.h"
 #include "opengl/RyGLMatrix.h"
 #include "opengl/RyGLState.h"
+#include "RyEdgeListWalk.h"
 #include "platform/win32/gl.h"
 
 #include <cmath>
@@ -1028,47 +1029,10 @@ void CRyRenderingInterfaceStd3dOpenGL::drawEdgeList(int vertexCount, int normalC
     TimerScope timed(*this, TIMER_EDGE_LIST);
     std::uint8_t colour[4];
     mixEdgeColour(fade, colour);
-    const int vertexLimit = nonNegative(vertexCount);
-    const int normalLimit = normals != nullptr ? nonNegative(normalCount) : 0;
-    bool badIndex = false;
-    const std::uint16_t* record = edges;
-
-    // Both facing tests of an edge are made at its first vertex.
-    for (int i = 0; i < silhouetteCount; ++i, record += 4) {
-        if (record[0] >= vertexLimit || record[1] >= vertexLimit || record[2] >= normalLimit ||
-            record[3] >= normalLimit) {
-            badIndex = true;
-            continue;
-        }
-        const float* p0 = vertices[record[0]];
-        if (facesViewer(p0, normals[record[2]]) != facesViewer(p0, normals[record[3]])) {
-            appendEdge(p0, vertices[record[1]], colour);
-        }
-    }
-    for (int i = 0; i < featureCount; ++i, record += 4) {
-        if (record[0] >= vertexLimit || record[1] >= vertexLimit) {
-            badIndex = true;
-            continue;
-        }
-        const float* p0 = vertices[record[0]];
-        if (!featuresAlways) {
-            if (record[2] >= normalLimit || record[3] >= normalLimit) {
-                badIndex = true;
-                continue;
-            }
-            if (!facesViewer(p0, normals[record[2]]) && !facesViewer(p0, normals[record[3]])) {
-                continue;
-            }
-        }
-        appendEdge(p0, vertices[record[1]], colour);
-    }
-    for (int i = 0; i < lineCount; ++i, record += 2) {
-        if (record[0] >= vertexLimit || record[1] >= vertexLimit) {
-            badIndex = true;
-            continue;
-        }
-        appendEdge(vertices[record[0]], vertices[record[1]], colour);
-    }
+    const bool badIndex = walkEdgeList(
+        vertexCount, normalCount, silhouetteCount, featureCount, lineCount, vertices, normals, edges, featuresAlways,
+        [this](const float* point, const float* normal) { return facesViewer(point, normal); },
+        [this, &colour](const float* a, const float* b) { appendEdge(a, b, colour); });
     if (badIndex) {
         report(__LINE__);
     }

@@ -9,6 +9,7 @@
 #include "opengl/CRyRenderingDeviceContextRendererOpenGL.h"
 #include "opengl/CursorState.h"
 #include "opengl/DrawRequest.h"
+#include "tests/opengl/LookDownZ.h"
 #include "tests/opengl/SourceReports.h"
 
 #include <cstring>
@@ -98,15 +99,7 @@ protected:
             DrawRequestRegion* region = request->addRegion();
             region->setRectangle(rectangle);
             DrawRequestRegionLayer* layer = region->addRegionLayer();
-            const double eye[3] = {0.0, 0.0, 10.0};
-            const float direction[3] = {0.0f, 0.0f, -1.0f};
-            const float up[3] = {0.0f, 1.0f, 0.0f};
-            layer->setCamera(eye, direction, up);
-            layer->setProjectionType(DrawRequestRegionLayer::PROJECTION_ORTHOGRAPHIC);
-            layer->setOrthoScale(1.0f / 16.0f);
-            layer->setPixelSizeConstant(1.0f / 16.0f);
-            layer->setRectangle(whole);
-            layer->setNearFar(1.0f, 100.0f);
+            qvettest::lookDownZ(*layer, whole);
             DrawRequestItem item{};
             item.key = 1;
             std::memset(item.colour, 255, 4);

@@ -8,6 +8,7 @@
 #include "opengl/CursorState.h"
 #include "opengl/DrawRequest.h"
 #include "platform/testing/PlatformTestHooks.h"
+#include "tests/opengl/LookDownZ.h"
 #include "tests/opengl/SourceReports.h"
 
 #include <cmath>
@@ -97,17 +98,7 @@ protected:
         region = request->addRegion();
         region->setRectangle(request->getRectangle());
         layer = region->addRegionLayer();
-        // The orthographic view of the drawing-interface tests.
-        const double eye[3] = {0.0, 0.0, 10.0};
-        const float direction[3] = {0.0f, 0.0f, -1.0f};
-        const float up[3] = {0.0f, 1.0f, 0.0f};
-        layer->setCamera(eye, direction, up);
-        layer->setProjectionType(DrawRequestRegionLayer::PROJECTION_ORTHOGRAPHIC);
-        layer->setOrthoScale(1.0f / 16.0f);
-        layer->setPixelSizeConstant(1.0f / 16.0f);
-        layer->setRectangle(request->getRectangle());
-        layer->setNearFar(1.0f, 100.0f);
-        layer->setFogRange(1.0f, 1000.0f);
+        qvettest::lookDownZ(*layer, request->getRectangle());
         cursor = std::make_unique<CursorState>(host.services());
     }
 

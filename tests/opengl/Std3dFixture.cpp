@@ -1,6 +1,7 @@
 #include "tests/opengl/Std3dFixture.h"
 
 #include "opengl/RyGLState.h"
+#include "tests/opengl/LookDownZ.h"
 #include "platform/testing/PlatformTestHooks.h"
 #include "tests/opengl/SourceReports.h"
 
@@ -140,23 +141,7 @@ void Std3dTest::useBitmap(int w, int h, int b)
 
 CRyRenderingInterfaceStd3dOpenGL::View Std3dTest::orthographicView() const
 {
-    CRyRenderingInterfaceStd3dOpenGL::View view{};
-    view.request = CRyRect(0, 0, width, height);
-    view.layer = view.request;
-    view.eye[2] = 10.0;
-    view.direction[2] = -1.0f;
-    view.up[1] = 1.0f;
-    view.detailThreshold = 1.0;
-    view.pixelSizeConstant = 1.0 / 16.0;
-    view.pixelSizePerDepth = 0.0;
-    view.fogStart = 1.0f;
-    view.fogEnd = 1000.0f;
-    view.nearDepth = 1.0f;
-    view.farDepth = 100.0f;
-    view.projectionType = CRyRenderingInterfaceStd3dOpenGL::PROJECTION_ORTHOGRAPHIC;
-    view.fieldOfView = 45.0f;
-    view.orthoUnitsPerPixel = 1.0f / 16.0f;
-    return view;
+    return qvettest::lookDownZ(width, height);
 }
 
 CRyRenderingInterfaceStd3dOpenGL::View Std3dTest::perspectiveView(const double eye[3], float fieldOfView) const

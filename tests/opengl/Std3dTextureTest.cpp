@@ -6,6 +6,7 @@
 #include "opengl/RyGLState.h"
 #include "platform/testing/PlatformTestHooks.h"
 #include "standard/resources/RyTexel.h"
+#include "tests/opengl/LookDownZ.h"
 
 #include <cstring>
 
@@ -15,21 +16,7 @@ namespace {
 
 CRyRenderingInterfaceStd3dOpenGL::View squareView()
 {
-    CRyRenderingInterfaceStd3dOpenGL::View view{};
-    view.request = CRyRect(0, 0, 64, 64);
-    view.layer = view.request;
-    view.eye[2] = 10.0;
-    view.direction[2] = -1.0f;
-    view.up[1] = 1.0f;
-    view.detailThreshold = 1.0;
-    view.pixelSizeConstant = 1.0 / 16.0;
-    view.fogStart = 1.0f;
-    view.fogEnd = 1000.0f;
-    view.nearDepth = 1.0f;
-    view.farDepth = 100.0f;
-    view.projectionType = CRyRenderingInterfaceStd3dOpenGL::PROJECTION_ORTHOGRAPHIC;
-    view.orthoUnitsPerPixel = 1.0f / 16.0f;
-    return view;
+    return qvettest::lookDownZ(64, 64);
 }
 
 std3dmaterial_t texturedWhite(int textureId)
