@@ -4,7 +4,9 @@
 #include "tests/opengl/Std3dFixture.h"
 
 #include "BRyDataset.h"
+#include "opengl/CRyClipperDataset.h"
 #include "opengl/CRyRenderingDeviceContextRendererOpenGL.h"
+#include "opengl/CRyRenderingInterfaceStd3dClipper.h"
 #include "opengl/CursorState.h"
 #include "opengl/DrawRequest.h"
 #include "platform/testing/PlatformTestHooks.h"
@@ -379,5 +381,75 @@ TEST_F(RegionRendererTest, ALayerWithoutBatchesIsSkippedAndTheRestDrawn)
         EXPECT_EQ((Rgb{0, 0, 80}), pixel(64, 64));
         EXPECT_NE((Rgb{0, 0, 80}), pixel(64, 32));  // the cursor's line at y = 2
         EXPECT_EQ(blocks, host.liveBlockCount());
+    }
+}
+
+namespace {
+
+// The box from -2 to 2 as a dataset.
+class BoxDataset : public BRyDataset {
+public:
+    BoxDataset() : BRyDataset(2, 0), m_box(kLo, kHi) {}
+
+    int draw(IRyRenderingInterfaceStd3d* drawing) override
+    {
+        const double origin[3] = {0.0, 0.0, 0.0};
+        drawing->setOrigin(origin);
+        drawing->drawMesh(8, 6, 24, 36, m_box.vertices, m_box.normals, m_box.corners, m_box.indices);
+        return 0;
+    }
+    int drawEdges(IRyRenderingInterfaceStd3d*, int, int) override { return 0; }
+
+private:
+    static constexpr float kLo[3] = {-2.0f, -2.0f, -2.0f};
+    static constexpr float kHi[3] = {2.0f, 2.0f, 2.0f};
+    qvettest::BoxGeometry m_box;
+};
+
+} // namespace
+
+// A clipped item is cut by the layer's plane x <= 0.5 at column 72, and the
+// section lines the clipper found for it are drawn over the cut, white and
+// two pixels wide; the same item without the clipped flag is whole.
+TEST_F(RegionRendererTest, ClippedItemsAreCutAndShowTheirSectionLine)
+{
+    const CRyVector4d plane(-1.0, 0.0, 0.0, 0.5);
+    BoxDataset box;
+    for (bool clipped : {true, false}) {
+        SCOPED_TRACE(clipped ? "clipped" : "whole");
+        // A region of its own for each case.
+        region = request->addRegion();
+        region->setRectangle(request->getRectangle());
+        layer = region->addRegionLayer();
+        qvettest::lookDownZ(*layer, request->getRectangle());
+        ASSERT_TRUE(layer->setClipPlanes(1, &plane));
+        DrawRequestItem red = item(1, {255, 0, 0, 255}, {0, 0, 0, 0}, clipped ? DrawRequestItem::CLIPPED : 0);
+        // Polygon offset on, so that the section line lies over the cut face.
+        red.flags &= static_cast<std::uint16_t>(~DrawRequestItem::DETAIL_MATERIAL);
+        ASSERT_TRUE(layer->addItem(red));
+        ASSERT_TRUE(layer->queueObject(1, clipped, &box));
+        if (clipped) {
+            // What collection does with a box that straddles the plane.
+            CRyClipperDataset* sections = layer->createClipperDataset();
+            ASSERT_NE(nullptr, sections);
+            CRyRenderingInterfaceStd3dClipper clipper(host.services(), 0, sections);
+            clipper.setProjectionType(DrawRequestRegionLayer::PROJECTION_ORTHOGRAPHIC);
+            clipper.setCamera(layer->getEye(), layer->getDirection(), layer->getUp());
+            ASSERT_TRUE(clipper.setPlanes(1, &plane));
+            box.draw(&clipper);
+            ASSERT_LT(0u, sections->segmentCount());
+        }
+        render();
+        if (clipped) {
+            EXPECT_EQ((Rgb{255, 0, 0}), pixel(50, 64));
+            EXPECT_EQ((Rgb{255, 0, 0}), pixel(70, 64));
+            EXPECT_EQ((Rgb{255, 255, 255}), pixel(71, 64));
+            EXPECT_EQ((Rgb{255, 255, 255}), pixel(72, 64));
+            EXPECT_EQ(kBlack, pixel(73, 64));
+            EXPECT_EQ(kBlack, pixel(90, 64));
+        } else {
+            EXPECT_EQ((Rgb{255, 0, 0}), pixel(72, 64));
+            EXPECT_EQ((Rgb{255, 0, 0}), pixel(95, 64));
+        }
     }
 }
