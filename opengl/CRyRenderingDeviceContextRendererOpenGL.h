@@ -2,6 +2,7 @@
 
 #include "CRyRect.h"
 #include "IRyCRT.h"
+#include "opengl/CRyRenderingInterfaceOpenGLSettings.h"
 
 #include <cstdint>
 
@@ -39,24 +40,8 @@ public:
     // Seconds a region runs before the queue is looked at.
     static constexpr double PREEMPTION_DELAY = 0.1;
 
-    // What the last executed frame measured: counts and times of its last
-    // region, and the four time stamps of the frame.
-    struct statistics_t {
-        std::int32_t objectsDrawn;
-        std::int32_t reserved;
-        std::int32_t linesDrawn;
-        std::int32_t trianglesDrawn;
-        RyTimeStamp requestBegun;
-        RyTimeStamp executionBegun;
-        RyTimeStamp drawingBegun;
-        RyTimeStamp executionEnded;
-        double lineTime;
-        double triangleTime;
-        double setupTime;
-        double edgeListTime;
-        double meshTime;
-        double materialTime;
-    };
+    // What the last executed frame measured (the settings' statistics).
+    using statistics_t = CRyRenderingInterfaceOpenGLSettings::statistics_t;
 
     // The state of a rendering-device context that an execution or a
     // cursor drawing reads and changes.
