@@ -334,6 +334,19 @@ TEST_F(RegionRendererTest, AMouseMoveDuringALongRegionFinishesItCoarsely)
     EXPECT_EQ(0, qvetTestCallCount("InvalidateRect"));
     EXPECT_FLOAT_EQ(1.0f, queued[499]->thresholds.at(0));
 
+    // An invalidation the window system refuses is said, and the rest is
+    // drawn coarsely all the same.
+    request->setPreemptible(true);
+    for (SquareDataset* dataset : queued) {
+        dataset->thresholds.clear();
+    }
+    host.clearPrinted();
+    qvetTestFailCall("InvalidateRect", 0, 1);
+    EXPECT_TRUE(render());
+    qvetTestClearFailures();
+    EXPECT_EQ(std::vector<std::string>{"PreEmpt -> invalidate failed\n"}, host.printed());
+    EXPECT_FLOAT_EQ(0.02f, queued[499]->thresholds.at(0));
+
     host.setClock({});
     qvetTestUseVirtualClock(FALSE);
     wglMakeCurrent(nullptr, nullptr);
