@@ -5,7 +5,13 @@
 #include "tests/opengl/WglFixture.h"
 
 #include "BRyDataset.h"
+#include "BRyRenderingDeviceContext.h"
+#include "IRyRenderingInterfaceFrame.h"
+#include "IRyRenderingInterfaceOpenGLSettings.h"
 #include "IRyRenderingInterfaceStd3d.h"
+#include "IRyRenderingInterfaceWindow.h"
+#include "opengl/CRyRenderingDeviceOpenGL.h"
+#include "standard/scene/CRyRenderingPolicyLayerContainer.h"
 #include "opengl/CRyRenderingDeviceContextRendererOpenGL.h"
 #include "opengl/CursorState.h"
 #include "opengl/DrawRequest.h"
@@ -255,4 +261,72 @@ TEST_F(FrameExecutionTest, CursorsAreDrawnAndRemovedInXorInTheFrontBuffer)
     *cursor = CursorState(host.services());
     ASSERT_EQ(0, Renderer::drawCursor(context(), &view));
     EXPECT_EQ(picture, front());
+}
+
+// A frame through an OpenGL rendering-device context's own interfaces into
+// a bitmap view: the settings' background and region outline reach the
+// DIB, the statistics are filled, and without a window nothing is
+// invalidated.
+class ContextFrameTest : public WglContextTest {};
+
+TEST_F(ContextFrameTest, AFrameThroughTheContextReachesTheBitmap)
+{
+    const int viewId = makeView(TestViewExtension::BITMAP);
+    int deviceId = 0;
+    int contextId = 0;
+    ASSERT_EQ(0, world->createRenderingDevice(CRyRenderingDeviceOpenGL::SUBTYPE, &deviceId, __FILE__, __LINE__));
+    ASSERT_EQ(0, world->createRenderingDeviceContext(deviceId, &contextId, __FILE__, __LINE__));
+    BRyRenderingDeviceContext* context = world->findRenderingDeviceContext(deviceId, contextId);
+    ASSERT_NE(nullptr, context);
+    IRyCRT* crt = host.services();
+    auto* frame = IRyRenderingInterfaceFrame::cast(crt, context->getInterface(7));
+    auto* windowSide = IRyRenderingInterfaceWindow::cast(crt, context->getInterface(2));
+    auto* settings = IRyRenderingInterfaceOpenGLSettings::cast(crt, context->getInterface(8));
+    ASSERT_TRUE(frame != nullptr && windowSide != nullptr && settings != nullptr);
+    ASSERT_EQ(0, frame->attachView(viewId));
+
+    const std::uint8_t blue[4] = {10, 30, 200, 255};
+    std::uint32_t background;
+    std::memcpy(&background, blue, 4);
+    ASSERT_EQ(0, settings->setBackgroundColor(&background));
+    ASSERT_EQ(0, settings->setShowRegions(true));
+
+    const CRyRect area(0, 0, 64, 48);
+    CRyRenderingPolicyLayerContainer nothing(crt, 0);
+    const double eye[3] = {0.0, 0.0, 10.0};
+    const float direction[3] = {0.0f, 0.0f, -1.0f};
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    qvetTestClearCallLog();
+    ASSERT_EQ(0, frame->beginDrawRequest(&area, true, true));
+    ASSERT_EQ(0, frame->addRegion(&area));
+    ASSERT_EQ(0, windowSide->setCamera(eye, direction, up));
+    ASSERT_EQ(0, windowSide->setProjectionType(2));
+    ASSERT_EQ(0, frame->addRegionLayer(&area));
+    ASSERT_EQ(0, windowSide->renderLayers(0, nullptr, &nothing));
+    ASSERT_EQ(0, frame->executeDrawRequest());
+    EXPECT_EQ(0, qvetTestCallCount("InvalidateRect"));
+
+    // The DIB: 32 bits, B, G, R, rows bottom-up.
+    const std::uint8_t* bits = view(viewId)->bits;
+    auto at = [bits](int x, int yFromTop) {
+        const std::uint8_t* p = bits + ((47 - yFromTop) * 64 + x) * 4;
+        return Rgba{p[2], p[1], p[0], 255};
+    };
+    EXPECT_EQ((Rgba{10, 30, 200, 255}), at(32, 24));
+    EXPECT_EQ((Rgba{255, 0, 0, 255}), at(1, 24));
+    EXPECT_EQ((Rgba{255, 0, 0, 255}), at(32, 46));
+    EXPECT_EQ((Rgba{10, 30, 200, 255}), at(5, 24));
+
+    int objects = -1;
+    double collection = -1.0;
+    double execution = -1.0;
+    ASSERT_EQ(0, settings->getStatistics(&objects, nullptr, nullptr, nullptr, &collection, &execution, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, objects);
+    EXPECT_GE(collection, 0.0);
+    EXPECT_GE(execution, 0.0);
+
+    EXPECT_EQ(0, frame->detachView());
+    EXPECT_EQ(0, world->deleteRenderingDeviceContext(deviceId, contextId));
+    EXPECT_EQ(0, world->deleteRenderingDevice(deviceId));
 }
