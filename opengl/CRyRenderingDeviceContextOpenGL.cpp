@@ -1,5 +1,7 @@
 #include "opengl/CRyRenderingDeviceContextOpenGL.h"
 
+#include "opengl/CRyRenderingDeviceContextRendererOpenGL.h"
+
 #include "BRyDataset.h"
 #include "BRyIndex.h"
 #include "BRyIndexContext.h"
@@ -428,14 +430,15 @@ int CRyRenderingDeviceContextOpenGL::addRegionLayer(const CRyRect* viewRectangle
     return 0;
 }
 
-// Drawing the collected regions comes with the region renderer. Until then
-// nothing is drawn: the answer is 1, and what was collected is given back
-// so that no dataset pointer outlives its frame.
 int CRyRenderingDeviceContextOpenGL::executeDrawRequest()
 {
-    m_collectionTimer->stop();
-    m_request.clear();
-    return 1;
+    return CRyRenderingDeviceContextRendererOpenGL::executeDrawRequest(rendererContext());
+}
+
+CRyRenderingDeviceContextRendererOpenGL::Context CRyRenderingDeviceContextOpenGL::rendererContext()
+{
+    return {wgl(), id(), &m_request, &m_preempted, &m_busy, &m_cursor, &m_cursorOnScreen, m_collectionTimer,
+            &statistics()};
 }
 
 // ---- window
@@ -917,9 +920,7 @@ int CRyRenderingDeviceContextOpenGL::updateCursor(int projectionType, const doub
     return 0;
 }
 
-// Drawing the cursor comes with the region renderer; until then nothing is
-// drawn and the answer is 1.
-int CRyRenderingDeviceContextOpenGL::drawCursor(const CRyRect*)
+int CRyRenderingDeviceContextOpenGL::drawCursor(const CRyRect* viewRectangle)
 {
-    return 1;
+    return CRyRenderingDeviceContextRendererOpenGL::drawCursor(rendererContext(), viewRectangle);
 }

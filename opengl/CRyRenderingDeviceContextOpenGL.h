@@ -8,6 +8,7 @@
 #include "IRyRenderingInterfaceFrame.h"
 #include "IRyRenderingInterfaceWindow.h"
 #include "IRyRenderingLayerContainer.h"
+#include "opengl/CRyRenderingDeviceContextRendererOpenGL.h"
 #include "opengl/CRyRenderingInterfaceOpenGLSettings.h"
 #include "opengl/CursorState.h"
 #include "opengl/DrawRequest.h"
@@ -131,6 +132,8 @@ private:
     // The device's WGL table; null, with the world's report, when the
     // device is gone.
     CRyRenderingDeviceContextWGL* wgl() const;
+    // What the region renderer reads and changes of this context.
+    CRyRenderingDeviceContextRendererOpenGL::Context rendererContext();
     // Stores every value into its field when all are finite; otherwise
     // reports at line, stores none and answers false.
     bool storeFinite(std::initializer_list<std::pair<double*, double>> values, int line);

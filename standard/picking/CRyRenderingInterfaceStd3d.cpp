@@ -1,6 +1,7 @@
 #include "standard/picking/CRyRenderingInterfaceStd3d.h"
 
 #include "CRyVector3f.h"
+#include "RyEdgeListWalk.h"
 #include "standard/picking/CRyRenderingDeviceContextPicker.h"
 
 #include <cmath>
@@ -280,47 +281,10 @@ void CRyRenderingInterfaceStd3d::drawEdgeList(int vertexCount, int normalCount, 
                                               bool featuresAlways, float)
 {
     const CRyRenderingDeviceContextPicker& context = *m_owner;
-    const int vertexLimit = vertexCount > 0 ? vertexCount : 0;
-    const int normalLimit = normalCount > 0 ? normalCount : 0;
-    bool badIndex = false;
-    const std::uint16_t* record = edges;
-
-    // Both facing tests of an edge are made at its first vertex.
-    for (int i = 0; i < silhouetteCount; ++i, record += 4) {
-        if (record[0] >= vertexLimit || record[1] >= vertexLimit || record[2] >= normalLimit ||
-            record[3] >= normalLimit) {
-            badIndex = true;
-            continue;
-        }
-        const float* p0 = vertices[record[0]];
-        if (context.isFrontFacing(p0, normals[record[2]]) != context.isFrontFacing(p0, normals[record[3]])) {
-            segment(p0, vertices[record[1]]);
-        }
-    }
-    for (int i = 0; i < featureCount; ++i, record += 4) {
-        if (record[0] >= vertexLimit || record[1] >= vertexLimit) {
-            badIndex = true;
-            continue;
-        }
-        const float* p0 = vertices[record[0]];
-        if (!featuresAlways) {
-            if (record[2] >= normalLimit || record[3] >= normalLimit) {
-                badIndex = true;
-                continue;
-            }
-            if (!context.isFrontFacing(p0, normals[record[2]]) && !context.isFrontFacing(p0, normals[record[3]])) {
-                continue;
-            }
-        }
-        segment(p0, vertices[record[1]]);
-    }
-    for (int i = 0; i < lineCount; ++i, record += 2) {
-        if (record[0] >= vertexLimit || record[1] >= vertexLimit) {
-            badIndex = true;
-            continue;
-        }
-        segment(vertices[record[0]], vertices[record[1]]);
-    }
+    const bool badIndex = walkEdgeList(
+        vertexCount, normalCount, silhouetteCount, featureCount, lineCount, vertices, normals, edges, featuresAlways,
+        [&context](const float* point, const float* normal) { return context.isFrontFacing(point, normal); },
+        [this](const float* a, const float* b) { segment(a, b); });
     if (badIndex) {
         reportBadIndex(__LINE__);
     }

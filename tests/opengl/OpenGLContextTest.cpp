@@ -421,11 +421,13 @@ TEST_F(OpenGLContextTest, ARequestNeverExecutedIsReportedAndClearedByTheNextOne)
     EXPECT_EQ(0, context->drawRequest().getRegionCount());
     host.clearErrors();
 
-    // Until the region renderer is there execution draws nothing, answers
-    // 1 and gives back what was collected.
+    // Without a view the context cannot be made current: execution draws
+    // nothing, answers 1 and gives back what was collected, so the next
+    // request finds nothing left over.
     ASSERT_EQ(0, frame->addRegion(&area));
     EXPECT_EQ(1, frame->executeDrawRequest());
     EXPECT_EQ(0, context->drawRequest().getRegionCount());
+    host.clearErrors();
     ASSERT_EQ(0, frame->beginDrawRequest(&area, false, false));
     EXPECT_TRUE(host.errors().empty());
 

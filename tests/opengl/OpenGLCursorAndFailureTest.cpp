@@ -101,7 +101,8 @@ TEST_F(OpenGLCursorTest, AChangeIsSeenOnlyWhereTheCameraOrTheLinesDiffer)
     EXPECT_EQ(1, cursor->updateCursor(1, nullptr, base.direction, base.up, 45.0, 0.5, 1, nullptr, base.origin,
                                       nullptr, &changed));
     EXPECT_TRUE(changed);
-    // Until the region renderer is there, drawing the cursor fails.
+    // Without a view the context cannot be made current: drawing the
+    // cursor fails.
     const CRyRect view(0, 0, 10, 10);
     EXPECT_EQ(1, cursor->drawCursor(&view));
     host.clearErrors();

@@ -9,3 +9,11 @@ qvet_add_test(wgl_tests
     WglContextTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/platform/PlatformTestSupport.cpp
   LIBS qvet_internal qvet_test_support)
+# Executing draw requests and drawing cursors through the WGL records.
+qvet_add_test(frame_execution_tests
+  SOURCES
+    TestViewExtension.cpp
+    WglFixture.cpp
+    FrameExecutionTest.cpp
+    ${PROJECT_SOURCE_DIR}/tests/platform/PlatformTestSupport.cpp
+  LIBS qvet_internal qvet_test_support)

@@ -1,0 +1,332 @@
+// Executing draw requests and drawing cursors through the WGL record of a
+// view: partial redraws that leave the rest of the front buffer alone, no
+// swap without regions, the request emptied on every path, the busy flag,
+// statistics, and the XOR cursor in the front buffer.
+#include "tests/opengl/WglFixture.h"
+
+#include "BRyDataset.h"
+#include "BRyRenderingDeviceContext.h"
+#include "IRyRenderingInterfaceFrame.h"
+#include "IRyRenderingInterfaceOpenGLSettings.h"
+#include "IRyRenderingInterfaceStd3d.h"
+#include "IRyRenderingInterfaceWindow.h"
+#include "opengl/CRyRenderingDeviceOpenGL.h"
+#include "standard/scene/CRyRenderingPolicyLayerContainer.h"
+#include "opengl/CRyRenderingDeviceContextRendererOpenGL.h"
+#include "opengl/CursorState.h"
+#include "opengl/DrawRequest.h"
+#include "tests/opengl/LookDownZ.h"
+#include "tests/opengl/SourceReports.h"
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using Renderer = CRyRenderingDeviceContextRendererOpenGL;
+using Rgba = WglContextTest::Rgba;
+
+namespace {
+
+// A square in the plane z = 0 from lo to hi, with a hook run while it
+// draws.
+class SquareDataset : public BRyDataset {
+public:
+    SquareDataset(float lo, float hi) : BRyDataset(1, 0), m_lo(lo), m_hi(hi) {}
+
+    int draw(IRyRenderingInterfaceStd3d* drawing) override
+    {
+        const double origin[3] = {0.0, 0.0, 0.0};
+        drawing->setOrigin(origin);
+        const float vertices[][3] = {{m_lo, m_lo, 0}, {m_hi, m_lo, 0}, {m_hi, m_hi, 0}, {m_lo, m_hi, 0}};
+        const float normals[][3] = {{0, 0, 1}};
+        const std::uint16_t corners[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+        const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+        drawing->drawMesh(4, 1, 4, 6, vertices, normals, corners, indices);
+        if (whileDrawing) {
+            whileDrawing();
+        }
+        return 0;
+    }
+    int drawEdges(IRyRenderingInterfaceStd3d*, int, int) override { return 0; }
+
+    std::function<void()> whileDrawing;
+
+private:
+    float m_lo;
+    float m_hi;
+};
+
+} // namespace
+
+class FrameExecutionTest : public WglContextTest {
+protected:
+    void SetUp() override
+    {
+        WglContextTest::SetUp();
+        viewId = makeView(TestViewExtension::OWN_WINDOW);
+        ASSERT_TRUE(attach(kContext, viewId));
+        window = windowOf(viewId);
+        request = std::make_unique<DrawRequest>(host.services(), 0);
+        cursor = std::make_unique<CursorState>(host.services());
+        onScreen = std::make_unique<CursorState>(host.services());
+        collection = host.services()->createTimer();
+        collection->reset();
+        statistics = {};
+    }
+
+    void TearDown() override
+    {
+        collection->release();
+        request.reset();
+        cursor.reset();
+        onScreen.reset();
+        datasets.clear();
+        wgl->detach(kContext);
+        WglContextTest::TearDown();
+    }
+
+    Renderer::Context context()
+    {
+        return {wgl, kContext, request.get(), &preempted, &busy, cursor.get(), onScreen.get(), collection,
+                &statistics};
+    }
+
+    // A request over the whole 64 x 48 view, one region per rectangle, the
+    // view looking down -z at 1/16 unit a pixel, one white item.
+    void collect(bool fullRedraw, const std::vector<CRyRect>& regions, std::array<std::uint8_t, 4> background,
+                 float lo = -1.0f, float hi = 1.0f)
+    {
+        const CRyRect whole(0, 0, 64, 48);
+        request->setRectangle(whole);
+        request->setFullRedraw(fullRedraw);
+        request->setBackground(1, 1, background.data());
+        for (const CRyRect& rectangle : regions) {
+            DrawRequestRegion* region = request->addRegion();
+            region->setRectangle(rectangle);
+            DrawRequestRegionLayer* layer = region->addRegionLayer();
+            qvettest::lookDownZ(*layer, whole);
+            DrawRequestItem item{};
+            item.key = 1;
+            std::memset(item.colour, 255, 4);
+            item.flags = DrawRequestItem::DETAIL_MATERIAL;
+            item.lineWidth = 1;
+            layer->addItem(item);
+            datasets.push_back(std::make_unique<SquareDataset>(lo, hi));
+            layer->queueObject(1, false, datasets.back().get());
+        }
+    }
+
+    std::vector<Rgba> front()
+    {
+        std::vector<Rgba> pixels(64 * 48);
+        EXPECT_TRUE(qvetTestReadWindowPixels(window, QVET_TEST_FRONT_BUFFER, 0, 0, 64, 48,
+                                             pixels.front().data(), TRUE));
+        return pixels;
+    }
+
+    static constexpr int kContext = 1;
+    int viewId = 0;
+    HWND window = nullptr;
+    std::unique_ptr<DrawRequest> request;
+    std::unique_ptr<CursorState> cursor;
+    std::unique_ptr<CursorState> onScreen;
+    IRyCRTTimer* collection = nullptr;
+    Renderer::statistics_t statistics{};
+    std::uint8_t preempted = 0;
+    std::uint8_t busy = 0;
+    std::vector<std::unique_ptr<SquareDataset>> datasets;
+};
+
+// A partial redraw of one small rectangle changes only that rectangle of
+// the front buffer, and hints exactly it for the swap.
+TEST_F(FrameExecutionTest, APartialRedrawLeavesEveryPixelOutsideItsRegion)
+{
+    collect(true, {CRyRect(0, 0, 64, 48)}, {20, 40, 60, 255});
+    ASSERT_EQ(0, Renderer::executeDrawRequest(context()));
+    const std::vector<Rgba> before = front();
+    EXPECT_EQ((Rgba{255, 255, 255, 255}), before[24 * 64 + 32]);
+    EXPECT_EQ((Rgba{20, 40, 60, 255}), before[2 * 64 + 2]);
+
+    const CRyRect small(8, 6, 24, 18);
+    collect(false, {small}, {200, 0, 0, 255}, -3.0f, 3.0f);
+    qvetTestClearCallLog();
+    ASSERT_EQ(0, Renderer::executeDrawRequest(context()));
+    const std::vector<Rgba> after = front();
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool inside = x >= small.left && x < small.right && y >= small.top && y < small.bottom;
+            if (inside) {
+                ASSERT_EQ((Rgba{255, 255, 255, 255}), after[y * 64 + x]) << x << ", " << y;
+            } else {
+                ASSERT_EQ(before[y * 64 + x], after[y * 64 + x]) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ(0, request->getRegionCount());
+    EXPECT_EQ(0, busy);
+}
+
+// A request without regions draws nothing and swaps nothing: the back
+// buffer may hold anything.
+TEST_F(FrameExecutionTest, ARequestWithoutRegionsNeitherDrawsNorSwaps)
+{
+    request->setRectangle(CRyRect(0, 0, 64, 48));
+    request->setFullRedraw(true);
+    qvetTestClearCallLog();
+    EXPECT_EQ(0, Renderer::executeDrawRequest(context()));
+    EXPECT_EQ(0, qvetTestCallCount("SwapBuffers"));
+    EXPECT_EQ(0, qvetTestCallCount("wglMakeCurrent"));
+    EXPECT_EQ(0, busy);
+}
+
+// Failing to make the context current or to release it: 1, the request
+// emptied and the busy flag clear, so that nothing stale is drawn later and
+// the cursor can be drawn again; the next frame is drawn whole.
+TEST_F(FrameExecutionTest, FailedActivationOrReleaseEmptiesTheRequestAndClearsBusy)
+{
+    collect(true, {CRyRect(0, 0, 64, 48)}, {0, 0, 0, 255});
+    qvetTestFailCall("wglMakeCurrent", 0, 1);
+    EXPECT_EQ(1, Renderer::executeDrawRequest(context()));
+    qvetTestClearFailures();
+    EXPECT_EQ(0, request->getRegionCount());
+    EXPECT_EQ(0, busy);
+
+    // A dataset that releases the context under the renderer's feet.
+    collect(true, {CRyRect(0, 0, 64, 48)}, {0, 0, 0, 255});
+    datasets.back()->whileDrawing = [] { wglMakeCurrent(nullptr, nullptr); };
+    host.clearErrors();
+    EXPECT_EQ(1, Renderer::executeDrawRequest(context()));
+    EXPECT_LE(1, reportsFrom(host, "CRyRenderingDeviceContextRendererOpenGL.cpp"));
+    EXPECT_EQ(0, request->getRegionCount());
+    EXPECT_EQ(0, busy);
+
+    collect(true, {CRyRect(0, 0, 64, 48)}, {10, 20, 30, 255});
+    EXPECT_EQ(0, Renderer::executeDrawRequest(context()));
+    const std::vector<Rgba> shown = front();
+    EXPECT_EQ((Rgba{255, 255, 255, 255}), shown[24 * 64 + 32]);
+    EXPECT_EQ((Rgba{10, 20, 30, 255}), shown[1 * 64 + 1]);
+}
+
+// The statistics hold the last region's counts; with a collection timer
+// that measured nothing the times are not scaled.
+TEST_F(FrameExecutionTest, StatisticsAreTheLastRegionsAfterAFrame)
+{
+    collect(true, {CRyRect(0, 0, 32, 48), CRyRect(32, 0, 64, 48)}, {0, 0, 0, 255});
+    request->getRegion(0)->getRegionLayer(0)->queueObject(1, false, datasets.back().get());
+    host.services()->getTime(&statistics.requestBegun);
+    ASSERT_EQ(0, Renderer::executeDrawRequest(context()));
+    EXPECT_EQ(1, statistics.objectsDrawn);
+    EXPECT_EQ(2, statistics.trianglesDrawn);
+    EXPECT_EQ(0, statistics.linesDrawn);
+    EXPECT_LE(statistics.executionBegun, statistics.drawingBegun);
+    EXPECT_LE(statistics.drawingBegun, statistics.executionEnded);
+    for (double time : {statistics.lineTime, statistics.triangleTime, statistics.setupTime, statistics.meshTime,
+                        statistics.edgeListTime, statistics.materialTime}) {
+        EXPECT_TRUE(time >= 0.0 && time < 60.0) << time;
+    }
+}
+
+// The cursor in the front buffer: drawn, redrawn in place, removed; every
+// byte of all four channels as it was. While an execution runs nothing is
+// drawn.
+TEST_F(FrameExecutionTest, CursorsAreDrawnAndRemovedInXorInTheFrontBuffer)
+{
+    collect(true, {CRyRect(0, 0, 64, 48)}, {40, 80, 120, 200});
+    ASSERT_EQ(0, Renderer::executeDrawRequest(context()));
+    const std::vector<Rgba> picture = front();
+
+    const double eye[3] = {0.0, 0.0, 10.0};
+    const double origin[3] = {0.0, 0.0, 0.0};
+    const float direction[3] = {0.0f, 0.0f, -1.0f};
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    CRyAutoVector<CursorState::Line2D> cross(host.services());
+    cross.add({10.5f, 20.5f, 50.5f, 20.5f}, __FILE__, __LINE__);
+    cross.add({30.5f, 5.5f, 30.5f, 40.5f}, __FILE__, __LINE__);
+    *cursor = CursorState(host.services(), &cross, origin, nullptr, eye, direction, up, 2, 45.0f, 1.0f / 16.0f, 1);
+    const CRyRect view(0, 0, 64, 48);
+
+    busy = 1;
+    EXPECT_EQ(0, Renderer::drawCursor(context(), &view));
+    EXPECT_EQ(picture, front());
+    busy = 0;
+
+    ASSERT_EQ(0, Renderer::drawCursor(context(), &view));
+    const std::vector<Rgba> withCursor = front();
+    EXPECT_NE(picture, withCursor);
+    EXPECT_NE(picture[20 * 64 + 40], withCursor[20 * 64 + 40]);
+    ASSERT_EQ(0, Renderer::drawCursor(context(), &view));
+    EXPECT_EQ(withCursor, front());
+
+    *cursor = CursorState(host.services());
+    ASSERT_EQ(0, Renderer::drawCursor(context(), &view));
+    EXPECT_EQ(picture, front());
+}
+
+// A frame through an OpenGL rendering-device context's own interfaces into
+// a bitmap view: the settings' background and region outline reach the
+// DIB, the statistics are filled, and without a window nothing is
+// invalidated.
+class ContextFrameTest : public WglContextTest {};
+
+TEST_F(ContextFrameTest, AFrameThroughTheContextReachesTheBitmap)
+{
+    const int viewId = makeView(TestViewExtension::BITMAP);
+    int deviceId = 0;
+    int contextId = 0;
+    ASSERT_EQ(0, world->createRenderingDevice(CRyRenderingDeviceOpenGL::SUBTYPE, &deviceId, __FILE__, __LINE__));
+    ASSERT_EQ(0, world->createRenderingDeviceContext(deviceId, &contextId, __FILE__, __LINE__));
+    BRyRenderingDeviceContext* context = world->findRenderingDeviceContext(deviceId, contextId);
+    ASSERT_NE(nullptr, context);
+    IRyCRT* crt = host.services();
+    auto* frame = IRyRenderingInterfaceFrame::cast(crt, context->getInterface(7));
+    auto* windowSide = IRyRenderingInterfaceWindow::cast(crt, context->getInterface(2));
+    auto* settings = IRyRenderingInterfaceOpenGLSettings::cast(crt, context->getInterface(8));
+    ASSERT_TRUE(frame != nullptr && windowSide != nullptr && settings != nullptr);
+    ASSERT_EQ(0, frame->attachView(viewId));
+
+    const std::uint8_t blue[4] = {10, 30, 200, 255};
+    std::uint32_t background;
+    std::memcpy(&background, blue, 4);
+    ASSERT_EQ(0, settings->setBackgroundColor(&background));
+    ASSERT_EQ(0, settings->setShowRegions(true));
+
+    const CRyRect area(0, 0, 64, 48);
+    CRyRenderingPolicyLayerContainer nothing(crt, 0);
+    const double eye[3] = {0.0, 0.0, 10.0};
+    const float direction[3] = {0.0f, 0.0f, -1.0f};
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    qvetTestClearCallLog();
+    ASSERT_EQ(0, frame->beginDrawRequest(&area, true, true));
+    ASSERT_EQ(0, frame->addRegion(&area));
+    ASSERT_EQ(0, windowSide->setCamera(eye, direction, up));
+    ASSERT_EQ(0, windowSide->setProjectionType(2));
+    ASSERT_EQ(0, frame->addRegionLayer(&area));
+    ASSERT_EQ(0, windowSide->renderLayers(0, nullptr, &nothing));
+    ASSERT_EQ(0, frame->executeDrawRequest());
+    EXPECT_EQ(0, qvetTestCallCount("InvalidateRect"));
+
+    // The DIB: 32 bits, B, G, R, rows bottom-up.
+    const std::uint8_t* bits = view(viewId)->bits;
+    auto at = [bits](int x, int yFromTop) {
+        const std::uint8_t* p = bits + ((47 - yFromTop) * 64 + x) * 4;
+        return Rgba{p[2], p[1], p[0], 255};
+    };
+    EXPECT_EQ((Rgba{10, 30, 200, 255}), at(32, 24));
+    EXPECT_EQ((Rgba{255, 0, 0, 255}), at(1, 24));
+    EXPECT_EQ((Rgba{255, 0, 0, 255}), at(32, 46));
+    EXPECT_EQ((Rgba{10, 30, 200, 255}), at(5, 24));
+
+    int objects = -1;
+    double collection = -1.0;
+    double execution = -1.0;
+    ASSERT_EQ(0, settings->getStatistics(&objects, nullptr, nullptr, nullptr, &collection, &execution, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, objects);
+    EXPECT_GE(collection, 0.0);
+    EXPECT_GE(execution, 0.0);
+
+    EXPECT_EQ(0, frame->detachView());
+    EXPECT_EQ(0, world->deleteRenderingDeviceContext(deviceId, contextId));
+    EXPECT_EQ(0, world->deleteRenderingDevice(deviceId));
+}
