@@ -172,6 +172,9 @@ TEST_F(MolvaneFactoryTest, BuiltSubtypesAreMadeWithTheirIdsAndDeletedThroughTheT
           RY_KIND_RESOURCE_MANAGER },
         { "point layer", [&] { return ext->createLayer(8, 901, w); },
           [&](BRyExtensionObject* o) { return ext->deleteLayer(static_cast<BRyLayer*>(o)); }, RY_KIND_LAYER },
+        { "interactor", [&] { return ext->createInteractor(1, 901, w); },
+          [&](BRyExtensionObject* o) { return ext->deleteInteractor(static_cast<BRyInteractor*>(o)); },
+          RY_KIND_INTERACTOR },
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.kind);

@@ -55,4 +55,5 @@ qvet_add_test(external_view_tests
 qvet_add_test(interactor_tests
   SOURCES
     interaction/NavigationTest.cpp
+    interaction/InteractorStateTest.cpp
   LIBS qvet_internal qvet_test_support)

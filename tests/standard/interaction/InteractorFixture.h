@@ -353,7 +353,8 @@ protected:
         HostTest::TearDown();
     }
 
-    // A stand-in window attached to the interactor, its main view in the
+    // A stand-in window attached to the interactor, showing a stand-in
+    // view, its main view in the
     // given projection, looking along +y from the origin with z up.
     int addWindow(int projection = IRyWindowInterfaceCamera::PROJECTION_PERSPECTIVE)
     {
@@ -364,6 +365,7 @@ protected:
         EXPECT_EQ(0, cam->setProjectionMode(0, projection));
         EXPECT_EQ(0, cam->setMainViewSize(400, 300));
         orient(id, {0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        addView(id);
         return id;
     }
 
