@@ -56,4 +56,5 @@ qvet_add_test(interactor_tests
   SOURCES
     interaction/NavigationTest.cpp
     interaction/InteractorStateTest.cpp
+    interaction/InteractorOrderTest.cpp
   LIBS qvet_internal qvet_test_support)
