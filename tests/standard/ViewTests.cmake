@@ -57,4 +57,5 @@ qvet_add_test(interactor_tests
     interaction/NavigationTest.cpp
     interaction/InteractorStateTest.cpp
     interaction/InteractorOrderTest.cpp
+    interaction/InteractorFailureTest.cpp
   LIBS qvet_internal qvet_test_support)

@@ -349,7 +349,11 @@ protected:
         host.setClock(nullptr);
         qvetTestReset();
         expectNoLiveBlocks(host);
-        EXPECT_TRUE(hasNoOpenTables(host));
+        if (expectsClosedCursors) {
+            EXPECT_TRUE(hasNoOpenTables(host));
+        } else {
+            EXPECT_EQ(0u, host.liveTables());
+        }
         HostTest::TearDown();
     }
 
@@ -409,6 +413,7 @@ protected:
     void advanceMs(unsigned ms) { qvetTestAdvanceClockMs(ms); }
 
     EventLog log;
+    bool expectsClosedCursors = true;
     std::unique_ptr<StandInExtension> standIns;
     CRyWorld* world = nullptr;
     int worldId = 0;
