@@ -11,6 +11,8 @@
 #include "standard/interaction/CRyInteractorMolvane.h"
 #include "standard/interaction/CRyInteractorMolvaneState.h"
 
+#include <cstdint>
+
 namespace {
 
 using MolvaneHost = CRyModuleHost<molvaneRuntime>;
@@ -64,13 +66,13 @@ CRyInteractorInterface* CRyInteractorInterface::syncModifierKeys(std::int32_t wo
         if (down == (self->m_state->isKeyDown(key.code) != 0)) {
             continue;
         }
+        const std::uint32_t callouts = CRyInteractorMolvaneState::calloutCount();
         if (down) {
             self->keyDown(worldId, windowId, key.code);
         } else {
             self->keyUp(worldId, windowId, key.code);
         }
-        self = find(who);
-        if (self == nullptr) {
+        if (CRyInteractorMolvaneState::calloutCount() != callouts && (self = find(who)) == nullptr) {
             return nullptr;
         }
     }
@@ -99,17 +101,20 @@ std::int32_t CRyInteractorInterface::mouseMove(std::int32_t worldId, std::int32_
         }
         return 1;
     }
+    const std::uint32_t callouts = CRyInteractorMolvaneState::calloutCount();
     self->m_state->onMouseMove(windowId, x, y);
-    if ((self = find(who)) == nullptr) {
+    if (CRyInteractorMolvaneState::calloutCount() != callouts && (self = find(who)) == nullptr) {
         return 0;
     }
     if (IRyInteractorUserHandler* user = self->m_state->userHandler()) {
+        CRyInteractorMolvaneState::noteCallout();
         user->mouseMove(worldId, who.interactorId, windowId, x, y, x, y);
         if ((self = find(who)) == nullptr) {
             return 0;
         }
     }
     if (continuesOnMouseMove(self->m_state->getInteractorMode())) {
+        // The step moves the camera, whose change reaches host code.
         self->timerTick(worldId, windowId);
         if ((self = find(who)) == nullptr) {
             return 0;
@@ -148,6 +153,7 @@ std::int32_t CRyInteractorInterface::buttonUp(std::int32_t worldId, std::int32_t
         return 0;
     }
     if (IRyInteractorUserHandler* user = self->m_state->userHandler()) {
+        CRyInteractorMolvaneState::noteCallout();
         user->buttonUp(worldId, who.interactorId, windowId, button);
         if ((self = find(who)) == nullptr) {
             return 0;
@@ -165,6 +171,7 @@ std::int32_t CRyInteractorInterface::buttonDown(std::int32_t worldId, std::int32
         return 0;
     }
     if (IRyInteractorUserHandler* user = self->m_state->userHandler()) {
+        CRyInteractorMolvaneState::noteCallout();
         user->buttonDown(worldId, who.interactorId, windowId, button);
         if ((self = find(who)) == nullptr) {
             return 0;
@@ -182,6 +189,7 @@ std::int32_t CRyInteractorInterface::doubleClick(std::int32_t worldId, std::int3
         return 0;
     }
     if (IRyInteractorUserHandler* user = self->m_state->userHandler()) {
+        CRyInteractorMolvaneState::noteCallout();
         user->doubleClick(worldId, who.interactorId, windowId, button);
     }
     return 0;
@@ -195,6 +203,7 @@ std::int32_t CRyInteractorInterface::wheel(std::int32_t worldId, std::int32_t wi
         return 0;
     }
     if (IRyInteractorUserHandler* user = self->m_state->userHandler()) {
+        CRyInteractorMolvaneState::noteCallout();
         user->wheel(worldId, who.interactorId, windowId, delta);
     }
     return 0;
@@ -204,6 +213,7 @@ std::int32_t CRyInteractorInterface::mouseEnter(std::int32_t worldId, std::int32
 {
     m_state->setWindowActive(windowId, 1);
     if (IRyInteractorUserHandler* user = m_state->userHandler()) {
+        CRyInteractorMolvaneState::noteCallout();
         user->mouseEnter(worldId, m_state->interactorId(), windowId);
     }
     return 0;
@@ -213,6 +223,7 @@ std::int32_t CRyInteractorInterface::mouseLeave(std::int32_t worldId, std::int32
 {
     m_state->setWindowActive(windowId, 0);
     if (IRyInteractorUserHandler* user = m_state->userHandler()) {
+        CRyInteractorMolvaneState::noteCallout();
         user->mouseLeave(worldId, m_state->interactorId(), windowId);
     }
     return 0;
@@ -222,6 +233,7 @@ std::int32_t CRyInteractorInterface::keyUp(std::int32_t worldId, std::int32_t wi
 {
     m_state->keyUp(windowId, key);
     if (IRyInteractorUserHandler* user = m_state->userHandler()) {
+        CRyInteractorMolvaneState::noteCallout();
         user->keyUp(worldId, m_state->interactorId(), windowId, key);
     }
     return 0;
@@ -231,6 +243,7 @@ std::int32_t CRyInteractorInterface::keyDown(std::int32_t worldId, std::int32_t 
 {
     m_state->keyDown(windowId, key);
     if (IRyInteractorUserHandler* user = m_state->userHandler()) {
+        CRyInteractorMolvaneState::noteCallout();
         user->keyDown(worldId, m_state->interactorId(), windowId, key);
     }
     return 0;
@@ -246,6 +259,7 @@ std::int32_t CRyInteractorInterface::resize(std::int32_t worldId, std::int32_t w
         return 1;
     }
     if (IRyInteractorUserHandler* user = m_state->userHandler()) {
+        CRyInteractorMolvaneState::noteCallout();
         user->resize(worldId, m_state->interactorId(), windowId, viewId, width, height);
     }
     return 0;

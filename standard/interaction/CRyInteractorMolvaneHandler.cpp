@@ -75,17 +75,43 @@ void CRyInteractorMolvaneHandler::updateScrollVelocity(std::int32_t x, std::int3
     m_state->setScrollVelocity(vx, vy);
 }
 
+// A camera change reaches host code (the view's change callback, the
+// window's redraw), which may delete the interactor or the window: the
+// second move of a step uses nothing of the state and finds the camera anew.
 void CRyInteractorMolvaneHandler::rotate(std::int32_t windowId, std::int32_t x, std::int32_t y, std::int32_t px,
                                          std::int32_t py)
 {
+    const std::int32_t worldId = m_state->worldId();
     double centre[3];
     m_state->getRotationCenter(centre);
+    using State = CRyInteractorMolvaneState;
     if (y != py) {
-        m_state->rotateAroundRight(windowId, centre, kDegreesPerPixel * (static_cast<double>(y) - py));
+        if (IRyWindowInterfaceCamera* camera = State::cameraOf(worldId, windowId)) {
+            State::orbit(camera, centre, kDegreesPerPixel * (static_cast<double>(y) - py), State::OrbitAxis::Right);
+        }
     }
     if (x != px) {
-        m_state->rotateAroundVertical(windowId, centre, kDegreesPerPixel * (static_cast<double>(x) - px));
+        if (IRyWindowInterfaceCamera* camera = State::cameraOf(worldId, windowId)) {
+            State::orbit(camera, centre, kDegreesPerPixel * (static_cast<double>(x) - px),
+                         State::OrbitAxis::Vertical);
+        }
     }
+}
+
+std::int32_t CRyInteractorMolvaneHandler::moveRightThenUp(std::int32_t windowId, double alongRight, double alongUp)
+{
+    const std::int32_t worldId = m_state->worldId();
+    using State = CRyInteractorMolvaneState;
+    IRyWindowInterfaceCamera* camera = nullptr;
+    const std::int32_t found = m_state->findCamera(windowId, &camera);
+    if (found != 0 || camera == nullptr) {
+        return found;
+    }
+    State::moveAlongRight(camera, alongRight);
+    if ((camera = State::cameraOf(worldId, windowId)) != nullptr) {
+        State::moveAlongUp(camera, alongUp);
+    }
+    return 0;
 }
 
 std::int32_t CRyInteractorMolvaneHandler::scrollBy(std::int32_t windowId, double factor, double seconds)
@@ -95,11 +121,17 @@ std::int32_t CRyInteractorMolvaneHandler::scrollBy(std::int32_t windowId, double
     }
     const double vx = m_state->scrollVelocityX();
     const double vy = m_state->scrollVelocityY();
+    const std::int32_t worldId = m_state->worldId();
+    using State = CRyInteractorMolvaneState;
     if (vx != 0.0) {
-        m_state->moveAlongRight(windowId, vx * factor * seconds);
+        if (IRyWindowInterfaceCamera* camera = State::cameraOf(worldId, windowId)) {
+            State::moveAlongRight(camera, vx * factor * seconds);
+        }
     }
     if (vy != 0.0) {
-        m_state->moveAlongUp(windowId, vy * factor * seconds);
+        if (IRyWindowInterfaceCamera* camera = State::cameraOf(worldId, windowId)) {
+            State::moveAlongUp(camera, vy * factor * seconds);
+        }
     }
     return 0;
 }
@@ -117,16 +149,20 @@ std::int32_t CRyInteractorMolvaneHandlerParallel::onMouseMove(std::int32_t, std:
     takePreviousMouse(windowId, x, y, &px, &py);
     switch (mode) {
     case Modes::MODE_DRAG: {
+        IRyWindowInterfaceCamera* camera = nullptr;
+        if (m_state->findCamera(windowId, &camera) != 0 || camera == nullptr) {
+            return 0;
+        }
         double right[3] = {0.0, 0.0, 0.0};
         double up[3] = {0.0, 0.0, 0.0};
-        if (m_state->getCameraRight(windowId, right) != 0 || m_state->getCameraUpVector(windowId, up) != 0) {
+        if (CRyInteractorMolvaneState::cameraRight(camera, right) != 0 || camera->getCameraUpVector(0, up) != 0) {
             return 0;
         }
         const double alongRight = (static_cast<double>(px) - x) * scale;
         const double alongUp = (static_cast<double>(y) - py) * scale;
         const double v[3] = {alongRight * right[0] + alongUp * up[0], alongRight * right[1] + alongUp * up[1],
                              alongRight * right[2] + alongUp * up[2]};
-        m_state->translateCamera(windowId, v);
+        CRyInteractorMolvaneState::translateCamera(camera, v);
         break;
     }
     case Modes::MODE_SCROLL:
@@ -171,8 +207,7 @@ std::int32_t CRyInteractorMolvaneHandlerPerspective::onMouseMove(std::int32_t, s
     takePreviousMouse(windowId, x, y, &px, &py);
     switch (mode) {
     case Modes::MODE_DRAG:
-        m_state->moveAlongRight(windowId, (static_cast<double>(px) - x) * speed);
-        m_state->moveAlongUp(windowId, (static_cast<double>(y) - py) * speed);
+        moveRightThenUp(windowId, (static_cast<double>(px) - x) * speed, (static_cast<double>(y) - py) * speed);
         break;
     case Modes::MODE_SCROLL:
         updateScrollVelocity(x, y);
@@ -206,8 +241,12 @@ std::int32_t CRyInteractorMolvaneHandlerPerspective::onTimer(std::int32_t worldI
             std::int32_t my = 0;
             m_state->getAnchor(&ax, &ay);
             m_state->getLastMouse(&mx, &my);
+            const std::int32_t ownWorld = m_state->worldId();
+            const std::int32_t interactorId = m_state->interactorId();
             flyRotateDirectionStep(windowId, seconds, ax, ay, mx, my);
-            flyStep(worldId, windowId, seconds);
+            if (CRyInteractorMolvaneState::interactorLives(ownWorld, interactorId)) {
+                flyStep(worldId, windowId, seconds);
+            }
         }
         break;
     default:
@@ -299,7 +338,12 @@ std::int32_t CRyInteractorMolvaneHandlerPerspective::flyRotateDirectionStep(std:
     const double ey2 = ey * ey;
     m_state->setFlySpeed(-(g * ey2 / 2000.0 + ey / 50.0 + ey2 * ey / 2000000.0 + g * ey2 * ey2 / 200000000.0));
     m_state->setClimbSpeed(ey / -20.0);
+    const std::int32_t worldId = m_state->worldId();
+    const std::int32_t interactorId = m_state->interactorId();
     m_state->rotateAroundVertical(windowId, location, ex * seconds * turnSpeed);
+    if (!CRyInteractorMolvaneState::interactorLives(worldId, interactorId)) {
+        return 0;
+    }
     double direction[3];
     if (m_state->getCameraDirection(windowId, direction) == 0) {
         m_state->setFlyDirection(direction);

@@ -26,6 +26,8 @@ protected:
     // Scroll velocities from the offset to the anchor.
     void updateScrollVelocity(std::int32_t x, std::int32_t y);
     void rotate(std::int32_t windowId, std::int32_t x, std::int32_t y, std::int32_t px, std::int32_t py);
+    // A move along the camera's right, then one along its up vector.
+    std::int32_t moveRightThenUp(std::int32_t windowId, double alongRight, double alongUp);
     // Moves the active window by the scroll velocities times factor and t.
     std::int32_t scrollBy(std::int32_t windowId, double factor, double seconds);
 

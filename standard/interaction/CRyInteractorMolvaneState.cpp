@@ -50,7 +50,15 @@ enum {
     FEEDBACK_LINE_TOO = 13
 };
 
+// Calls out to host code, counted for the callers that need to know
+// whether anything may have been deleted meanwhile.
+std::uint32_t g_callouts = 0;
+
 } // namespace
+
+std::uint32_t CRyInteractorMolvaneState::calloutCount() { return g_callouts; }
+
+void CRyInteractorMolvaneState::noteCallout() { ++g_callouts; }
 
 const int kInteractorWindowColumns[] = {RY_COLUMN_INT32, 4, RY_COLUMN_INT32, 4, RY_COLUMN_INT32, 4,
                                         RY_COLUMN_INT32, 4, RY_COLUMN_BYTES, static_cast<int>(sizeof(RyTimeStamp)),
@@ -237,25 +245,43 @@ std::int32_t CRyInteractorMolvaneState::getActiveWindow()
 
 std::int32_t CRyInteractorMolvaneState::setWindowActive(std::int32_t windowId, std::int32_t active)
 {
-    IRyTableStore* store = tables();
     interactorwindowrecord_t row;
+    bool hasRow = false;
+    return setWindowActive(windowId, active, &row, &hasRow);
+}
+
+std::int32_t CRyInteractorMolvaneState::setWindowActive(std::int32_t windowId, std::int32_t active,
+                                                        interactorwindowrecord_t* own, bool* ownFound)
+{
+    IRyTableStore* store = tables();
+    const bool hasRow = findRow(windowId, own);
+    *ownFound = hasRow;
     if (active == 0) {
-        if (!findRow(windowId, &row)) {
+        if (!hasRow) {
             return 1;
         }
-        row.flags &= ~interactorwindowrecord_t::FLAG_ACTIVE;
-        return store->update(m_byWindow, &row) == 0 ? 0 : 1;
+        own->flags &= ~interactorwindowrecord_t::FLAG_ACTIVE;
+        return store->update(m_byWindow, own) == 0 ? 0 : 1;
+    }
+    // At most one row is ever active, so an active row leaves nothing to
+    // clear elsewhere.
+    if (hasRow && (own->flags & interactorwindowrecord_t::FLAG_ACTIVE) != 0) {
+        return 0;
     }
     const RyTableHandle cursor = store->openCursor(m_windows, __FILE__, __LINE__);
     if (cursor == 0) {
         return 1;
     }
+    interactorwindowrecord_t row;
     while (store->next(cursor, &row) == RY_CURSOR_ROW) {
         const bool isActive = (row.flags & interactorwindowrecord_t::FLAG_ACTIVE) != 0;
         const bool shouldBe = row.windowId == windowId;
         if (isActive != shouldBe) {
             row.flags ^= interactorwindowrecord_t::FLAG_ACTIVE;
             store->updateCurrent(cursor, &row);
+        }
+        if (shouldBe) {
+            std::memcpy(own, &row, sizeof row);
         }
     }
     store->closeCursor(cursor);
@@ -264,9 +290,11 @@ std::int32_t CRyInteractorMolvaneState::setWindowActive(std::int32_t windowId, s
 
 std::int32_t CRyInteractorMolvaneState::onMouseMove(std::int32_t windowId, std::int32_t x, std::int32_t y)
 {
-    setWindowActive(windowId, 1);
+    // The window's row as the activation left it.
     interactorwindowrecord_t row;
-    if (!findRow(windowId, &row)) {
+    bool hasRow = false;
+    setWindowActive(windowId, 1, &row, &hasRow);
+    if (!hasRow) {
         return 1;
     }
     if (row.mouseX == x && row.mouseY == y) {
@@ -442,9 +470,10 @@ std::int32_t CRyInteractorMolvaneState::refreshFeedback()
 {
     const std::int32_t worldId = m_worldId;
     const std::int32_t interactorId = m_interactorId;
+    const std::uint32_t callouts = calloutCount();
     const std::int32_t shape = feedbackShape();
-    // The preparation ran host callbacks.
-    if (!interactorLives(worldId, interactorId)) {
+    // The preparation may have run host callbacks.
+    if (calloutCount() != callouts && !interactorLives(worldId, interactorId)) {
         return 1;
     }
     return drawFeedback(shape);
@@ -491,12 +520,21 @@ std::int32_t CRyInteractorMolvaneState::drawFeedback(std::int32_t shape)
     }
     const std::int32_t worldId = m_worldId;
     const std::int32_t interactorId = m_interactorId;
+    // After every call out the interactor, world and window are found anew.
+    CRyWorld* here = found;
+    auto stillHere = [&]() {
+        if (!interactorLives(worldId, interactorId)) {
+            return false;
+        }
+        here = MolvaneHost::findWorld(worldId);
+        return true;
+    };
     for (int i = 0; i < rows.size(); ++i) {
         const interactorwindowrecord_t row = *rows.at(i);
-        CRyWorld* here = MolvaneHost::findWorld(worldId);
-        BRyWindow* window = here != nullptr ? here->findWindow(row.windowId) : nullptr;
+        BRyWindow* window = here->findWindow(row.windowId);
         std::int32_t viewId = 0;
-        if (window == nullptr || window->getView(&viewId) != 0) {
+        // A window that shows no view (id 0) has no screen to look up.
+        if (window == nullptr || window->getView(&viewId) != 0 || viewId == 0) {
             continue;
         }
         BRyView* view = here->findView(viewId);
@@ -505,12 +543,12 @@ std::int32_t CRyInteractorMolvaneState::drawFeedback(std::int32_t shape)
         }
         if (IRyViewInterfaceScreen* screen =
                 IRyViewInterfaceScreen::cast(services, view->getInterface(IRyViewInterfaceScreen::INTERFACE_ID))) {
+            noteCallout();
             screen->setMouseShape(shape);
-            // A host's screen may have deleted the interactor or the window.
-            if (!interactorLives(worldId, interactorId)) {
+            if (!stillHere()) {
                 return 0;
             }
-            window = MolvaneHost::findWorld(worldId)->findWindow(row.windowId);
+            window = here->findWindow(row.windowId);
             if (window == nullptr) {
                 continue;
             }
@@ -521,6 +559,7 @@ std::int32_t CRyInteractorMolvaneState::drawFeedback(std::int32_t shape)
             continue;
         }
         const bool active = (row.flags & interactorwindowrecord_t::FLAG_ACTIVE) != 0;
+        noteCallout();
         switch (m_feedbackMode) {
         case FEEDBACK_PICK:
             if (m_pickPointValid != 0) {
@@ -547,10 +586,10 @@ std::int32_t CRyInteractorMolvaneState::drawFeedback(std::int32_t shape)
                 rectangle.bottom = m_rectangleAnchorY > row.mouseY ? m_rectangleAnchorY : row.mouseY;
                 if (m_rectangleCallback != nullptr) {
                     m_rectangleCallback(worldId, interactorId, row.windowId, &rectangle);
-                    if (!interactorLives(worldId, interactorId)) {
+                    if (!stillHere()) {
                         return 0;
                     }
-                    window = MolvaneHost::findWorld(worldId)->findWindow(row.windowId);
+                    window = here->findWindow(row.windowId);
                     cursor = window != nullptr ? IRyWindowInterfaceCursor::cast(
                                                      services, window->getInterface(IRyWindowInterfaceCursor::INTERFACE_ID))
                                                : nullptr;
@@ -578,6 +617,10 @@ std::int32_t CRyInteractorMolvaneState::drawFeedback(std::int32_t shape)
             cursor->clearCursor();
             break;
         }
+        // A window's cursor may tell its view, and a host's view the host.
+        if (!stillHere()) {
+            return 0;
+        }
     }
     return 0;
 }
@@ -602,6 +645,7 @@ std::int32_t CRyInteractorMolvaneState::pickFeedbackPoint()
             continue;
         }
         double point[3] = {0.0, 0.0, 0.0};
+        noteCallout();
         const std::int32_t valid = m_pickCallback(worldId, interactorId, point);
         if (!interactorLives(worldId, interactorId)) {
             return 0;
@@ -632,6 +676,7 @@ std::int32_t CRyInteractorMolvaneState::notifyFeedback()
             camera == nullptr || m_notifyCallback == nullptr) {
             continue;
         }
+        noteCallout();
         m_notifyCallback(worldId, interactorId);
         if (!interactorLives(worldId, interactorId)) {
             return 0;
@@ -720,6 +765,15 @@ void CRyInteractorMolvaneState::setLastMouse(std::int32_t windowId, std::int32_t
 
 // Camera ------------------------------------------------------------------
 
+IRyWindowInterfaceCamera* CRyInteractorMolvaneState::cameraOf(std::int32_t worldId, std::int32_t windowId)
+{
+    CRyWorld* found = MolvaneHost::findWorld(worldId);
+    BRyWindow* window = found != nullptr ? found->findWindow(windowId) : nullptr;
+    return window != nullptr ? IRyWindowInterfaceCamera::cast(MolvaneHost::services(),
+                                                              window->getInterface(IRyWindowInterfaceCamera::INTERFACE_ID))
+                             : nullptr;
+}
+
 std::int32_t CRyInteractorMolvaneState::findCamera(std::int32_t windowId, IRyWindowInterfaceCamera** camera)
 {
     *camera = nullptr;
@@ -795,13 +849,51 @@ std::int32_t CRyInteractorMolvaneState::getProjectionMode(std::int32_t windowId,
     return result;
 }
 
+// The moves of one window's camera, found once per move.
+#define RY_ON_CAMERA(windowId, call)                                                                             \
+    IRyWindowInterfaceCamera* camera = nullptr;                                                                  \
+    const std::int32_t found = findCamera(windowId, &camera);                                                    \
+    if (found != 0 || camera == nullptr) {                                                                       \
+        return found;                                                                                            \
+    }                                                                                                            \
+    return call
+
 std::int32_t CRyInteractorMolvaneState::getCameraRight(std::int32_t windowId, double out[3])
 {
-    IRyWindowInterfaceCamera* camera = nullptr;
-    const std::int32_t found = findCamera(windowId, &camera);
-    if (found != 0 || camera == nullptr) {
-        return found;
-    }
+    RY_ON_CAMERA(windowId, cameraRight(camera, out));
+}
+
+std::int32_t CRyInteractorMolvaneState::translateCamera(std::int32_t windowId, const double v[3])
+{
+    RY_ON_CAMERA(windowId, translateCamera(camera, v));
+}
+
+std::int32_t CRyInteractorMolvaneState::moveAlongUp(std::int32_t windowId, double amount)
+{
+    RY_ON_CAMERA(windowId, moveAlongUp(camera, amount));
+}
+
+std::int32_t CRyInteractorMolvaneState::moveAlongRight(std::int32_t windowId, double amount)
+{
+    RY_ON_CAMERA(windowId, moveAlongRight(camera, amount));
+}
+
+std::int32_t CRyInteractorMolvaneState::rotateAroundVertical(std::int32_t windowId, const double centre[3],
+                                                             double degrees)
+{
+    RY_ON_CAMERA(windowId, orbit(camera, centre, degrees, OrbitAxis::Vertical));
+}
+
+std::int32_t CRyInteractorMolvaneState::rotateAroundRight(std::int32_t windowId, const double centre[3],
+                                                          double degrees)
+{
+    RY_ON_CAMERA(windowId, orbit(camera, centre, degrees, OrbitAxis::Right));
+}
+
+#undef RY_ON_CAMERA
+
+std::int32_t CRyInteractorMolvaneState::cameraRight(IRyWindowInterfaceCamera* camera, double out[3])
+{
     double direction[3];
     double up[3];
     if (camera->getCameraDirection(0, direction) != 0 || camera->getCameraUpVector(0, up) != 0) {
@@ -815,49 +907,37 @@ std::int32_t CRyInteractorMolvaneState::getCameraRight(std::int32_t windowId, do
     return 0;
 }
 
-std::int32_t CRyInteractorMolvaneState::translateCamera(std::int32_t windowId, const double v[3])
+std::int32_t CRyInteractorMolvaneState::translateCamera(IRyWindowInterfaceCamera* camera, const double v[3])
 {
     double location[3];
-    const std::int32_t read = getCameraLocation(windowId, location);
-    if (read != 0) {
-        return read;
+    if (camera->getCameraLocation(0, location) != 0) {
+        return 1;
     }
     const double moved[3] = {location[0] + v[0], location[1] + v[1], location[2] + v[2]};
-    return setCameraLocation(windowId, moved);
+    if (!finite3(moved)) {
+        return 1;
+    }
+    return camera->setCameraLocation(0, moved);
 }
 
-std::int32_t CRyInteractorMolvaneState::moveAlongUp(std::int32_t windowId, double amount)
+std::int32_t CRyInteractorMolvaneState::moveAlongUp(IRyWindowInterfaceCamera* camera, double amount)
 {
     double up[3] = {0.0, 0.0, 0.0};
-    const std::int32_t read = getCameraUpVector(windowId, up);
-    if (read != 0) {
-        return read;
+    if (camera->getCameraUpVector(0, up) != 0) {
+        return 1;
     }
     const double v[3] = {amount * up[0], amount * up[1], amount * up[2]};
-    return translateCamera(windowId, v);
+    return translateCamera(camera, v);
 }
 
-std::int32_t CRyInteractorMolvaneState::moveAlongRight(std::int32_t windowId, double amount)
+std::int32_t CRyInteractorMolvaneState::moveAlongRight(IRyWindowInterfaceCamera* camera, double amount)
 {
     double right[3] = {0.0, 0.0, 0.0};
-    const std::int32_t read = getCameraRight(windowId, right);
-    if (read != 0) {
-        return read;
+    if (cameraRight(camera, right) != 0) {
+        return 1;
     }
     const double v[3] = {amount * right[0], amount * right[1], amount * right[2]};
-    return translateCamera(windowId, v);
-}
-
-std::int32_t CRyInteractorMolvaneState::rotateAroundVertical(std::int32_t windowId, const double centre[3],
-                                                             double degrees)
-{
-    return orbit(windowId, centre, degrees, Axis::Vertical);
-}
-
-std::int32_t CRyInteractorMolvaneState::rotateAroundRight(std::int32_t windowId, const double centre[3],
-                                                          double degrees)
-{
-    return orbit(windowId, centre, degrees, Axis::Right);
+    return translateCamera(camera, v);
 }
 
 // The camera keeps its direction and up vector as the host gave them, of
@@ -865,14 +945,9 @@ std::int32_t CRyInteractorMolvaneState::rotateAroundRight(std::int32_t windowId,
 // right, and the up vector made square to them), and that frame is turned;
 // so the camera keeps its distance to the centre whatever the lengths are.
 // Direction and up are written turned, the direction of unit length.
-std::int32_t CRyInteractorMolvaneState::orbit(std::int32_t windowId, const double centre[3], double degrees,
-                                              Axis axisKind)
+std::int32_t CRyInteractorMolvaneState::orbit(IRyWindowInterfaceCamera* camera, const double centre[3],
+                                              double degrees, OrbitAxis axisKind)
 {
-    IRyWindowInterfaceCamera* camera = nullptr;
-    const std::int32_t found = findCamera(windowId, &camera);
-    if (found != 0 || camera == nullptr) {
-        return found;
-    }
     if (!finite3(centre) || !std::isfinite(degrees)) {
         return 1;
     }
@@ -899,7 +974,7 @@ std::int32_t CRyInteractorMolvaneState::orbit(std::int32_t windowId, const doubl
     const double kU = rynav::dot(d, squareUp);
 
     const double vertical[3] = {0.0, 0.0, 1.0};
-    const double* axis = axisKind == Axis::Vertical ? vertical : right;
+    const double* axis = axisKind == OrbitAxis::Vertical ? vertical : right;
     rynav::rotateVectorAroundAxis(degrees, axis, unitDirection);
     rynav::rotateVectorAroundAxis(degrees, axis, squareUp);
     rynav::rotateVectorAroundAxis(degrees, axis, up);

@@ -121,19 +121,41 @@ public:
     // A camera of the window, or null; result as the camera operations.
     std::int32_t findCamera(std::int32_t windowId, IRyWindowInterfaceCamera** camera);
 
+    // The camera of a window of a world, found without the state: for the
+    // steps after a camera change, whose host code may have deleted the
+    // interactor. Null when there is none.
+    static IRyWindowInterfaceCamera* cameraOf(std::int32_t worldId, std::int32_t windowId);
+
+    // The same moves on a camera already found (not null), for a handler
+    // that makes several of them in one step.
+    enum class OrbitAxis { Vertical, Right };
+    static std::int32_t cameraRight(IRyWindowInterfaceCamera* camera, double out[3]);
+    static std::int32_t translateCamera(IRyWindowInterfaceCamera* camera, const double v[3]);
+    static std::int32_t moveAlongUp(IRyWindowInterfaceCamera* camera, double amount);
+    static std::int32_t moveAlongRight(IRyWindowInterfaceCamera* camera, double amount);
+    static std::int32_t orbit(IRyWindowInterfaceCamera* camera, const double centre[3], double degrees,
+                              OrbitAxis axis);
+
+    // Host code (user handler, callbacks, a view's screen, a window cursor)
+    // may delete the interactor; every call out to it counts here, so that
+    // a caller that sees the count unchanged knows nothing was deleted.
+    static std::uint32_t calloutCount();
+    static void noteCallout();
+
     // True while the interactor of (worldId, interactorId) exists: host code
     // may delete it whenever it is called.
     static bool interactorLives(std::int32_t worldId, std::int32_t interactorId);
 
 private:
-    enum class Axis { Vertical, Right };
-
     IRyCRT* crt() const;
     IRyTableStore* tables() const;
     void reportError(int line) const;
     CRyWorld* world() const;
     bool findRow(std::int32_t windowId, interactorwindowrecord_t* row) const;
-    std::int32_t orbit(std::int32_t windowId, const double centre[3], double degrees, Axis axis);
+    // setWindowActive, leaving the window's row as written in own and
+    // whether it has one in ownFound.
+    std::int32_t setWindowActive(std::int32_t windowId, std::int32_t active, interactorwindowrecord_t* own,
+                                 bool* ownFound);
     // The mouse shape of the feedback mode, with its preparation run.
     std::int32_t feedbackShape();
     std::int32_t pickFeedbackPoint();
