@@ -302,6 +302,25 @@ TEST_F(NavigationTest, FlyModesIdleInParallelWindows)
     }
 }
 
+// A main view in a projection of neither kind, or a window without a
+// camera, is served by no handler.
+TEST_F(NavigationTest, OtherProjectionsAndMissingCamerasAreNotNavigated)
+{
+    const int odd = addWindow(3);
+    const int blind = addWindow();
+    window(blind)->hasCamera = false;
+    ASSERT_EQ(0, parameters->setInteractorMode(IRyInteractorParameterInterface::MODE_DRAG));
+    const RefPose start = refPose(odd);
+    for (int id : {odd, blind}) {
+        move(id, 10, 10);
+        move(id, 30, 40);
+        tick(id);
+    }
+    expectPose(odd, start);
+    window(blind)->hasCamera = true;
+    expectPose(blind, start);
+}
+
 // A host clock that steps back gives no motion rather than a backward one.
 TEST_F(NavigationTest, ClockSteppingBackDoesNotFlyBackwards)
 {
