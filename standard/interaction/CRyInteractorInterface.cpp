@@ -106,12 +106,11 @@ std::int32_t CRyInteractorInterface::mouseMove(std::int32_t worldId, std::int32_
     if (CRyInteractorMolvaneState::calloutCount() != callouts && (self = find(who)) == nullptr) {
         return 0;
     }
-    if (IRyInteractorUserHandler* user = self->m_state->userHandler()) {
-        CRyInteractorMolvaneState::noteCallout();
-        user->mouseMove(worldId, who.interactorId, windowId, x, y, x, y);
-        if ((self = find(who)) == nullptr) {
-            return 0;
-        }
+    self = self->tellUser(who, [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
+        user->mouseMove(worldId, interactorId, windowId, x, y, x, y);
+    });
+    if (self == nullptr) {
+        return 0;
     }
     if (continuesOnMouseMove(self->m_state->getInteractorMode())) {
         // The step moves the camera, whose change reaches host code.
@@ -145,107 +144,97 @@ std::int32_t CRyInteractorInterface::stopScroll(std::int32_t worldId, std::int32
     }
 }
 
-std::int32_t CRyInteractorInterface::buttonUp(std::int32_t worldId, std::int32_t windowId, std::int32_t button)
+template <class Tell>
+CRyInteractorInterface* CRyInteractorInterface::tellUser(const Identity& who, Tell tell)
+{
+    IRyInteractorUserHandler* user = m_state->userHandler();
+    if (user == nullptr) {
+        return this;
+    }
+    CRyInteractorMolvaneState::noteCallout();
+    tell(user, who.interactorId);
+    return find(who);
+}
+
+template <class Tell>
+CRyInteractorInterface* CRyInteractorInterface::syncThenTell(std::int32_t worldId, std::int32_t windowId, Tell tell)
 {
     const Identity who = identity();
     CRyInteractorInterface* self = syncModifierKeys(worldId, windowId);
-    if (self == nullptr) {
-        return 0;
+    return self != nullptr ? self->tellUser(who, tell) : nullptr;
+}
+
+std::int32_t CRyInteractorInterface::buttonUp(std::int32_t worldId, std::int32_t windowId, std::int32_t button)
+{
+    if (CRyInteractorInterface* self =
+            syncThenTell(worldId, windowId, [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
+                user->buttonUp(worldId, interactorId, windowId, button);
+            })) {
+        self->stopScroll(worldId, windowId, button);
     }
-    if (IRyInteractorUserHandler* user = self->m_state->userHandler()) {
-        CRyInteractorMolvaneState::noteCallout();
-        user->buttonUp(worldId, who.interactorId, windowId, button);
-        if ((self = find(who)) == nullptr) {
-            return 0;
-        }
-    }
-    self->stopScroll(worldId, windowId, button);
     return 0;
 }
 
 std::int32_t CRyInteractorInterface::buttonDown(std::int32_t worldId, std::int32_t windowId, std::int32_t button)
 {
-    const Identity who = identity();
-    CRyInteractorInterface* self = syncModifierKeys(worldId, windowId);
-    if (self == nullptr) {
-        return 0;
+    if (CRyInteractorInterface* self =
+            syncThenTell(worldId, windowId, [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
+                user->buttonDown(worldId, interactorId, windowId, button);
+            })) {
+        self->stopScroll(worldId, windowId, button);
     }
-    if (IRyInteractorUserHandler* user = self->m_state->userHandler()) {
-        CRyInteractorMolvaneState::noteCallout();
-        user->buttonDown(worldId, who.interactorId, windowId, button);
-        if ((self = find(who)) == nullptr) {
-            return 0;
-        }
-    }
-    self->stopScroll(worldId, windowId, button);
     return 0;
 }
 
 std::int32_t CRyInteractorInterface::doubleClick(std::int32_t worldId, std::int32_t windowId, std::int32_t button)
 {
-    const Identity who = identity();
-    CRyInteractorInterface* self = syncModifierKeys(worldId, windowId);
-    if (self == nullptr) {
-        return 0;
-    }
-    if (IRyInteractorUserHandler* user = self->m_state->userHandler()) {
-        CRyInteractorMolvaneState::noteCallout();
-        user->doubleClick(worldId, who.interactorId, windowId, button);
-    }
+    syncThenTell(worldId, windowId, [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
+        user->doubleClick(worldId, interactorId, windowId, button);
+    });
     return 0;
 }
 
 std::int32_t CRyInteractorInterface::wheel(std::int32_t worldId, std::int32_t windowId, std::int32_t delta)
 {
-    const Identity who = identity();
-    CRyInteractorInterface* self = syncModifierKeys(worldId, windowId);
-    if (self == nullptr) {
-        return 0;
-    }
-    if (IRyInteractorUserHandler* user = self->m_state->userHandler()) {
-        CRyInteractorMolvaneState::noteCallout();
-        user->wheel(worldId, who.interactorId, windowId, delta);
-    }
+    syncThenTell(worldId, windowId, [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
+        user->wheel(worldId, interactorId, windowId, delta);
+    });
     return 0;
 }
 
 std::int32_t CRyInteractorInterface::mouseEnter(std::int32_t worldId, std::int32_t windowId)
 {
     m_state->setWindowActive(windowId, 1);
-    if (IRyInteractorUserHandler* user = m_state->userHandler()) {
-        CRyInteractorMolvaneState::noteCallout();
-        user->mouseEnter(worldId, m_state->interactorId(), windowId);
-    }
+    tellUser(identity(), [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
+        user->mouseEnter(worldId, interactorId, windowId);
+    });
     return 0;
 }
 
 std::int32_t CRyInteractorInterface::mouseLeave(std::int32_t worldId, std::int32_t windowId)
 {
     m_state->setWindowActive(windowId, 0);
-    if (IRyInteractorUserHandler* user = m_state->userHandler()) {
-        CRyInteractorMolvaneState::noteCallout();
-        user->mouseLeave(worldId, m_state->interactorId(), windowId);
-    }
+    tellUser(identity(), [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
+        user->mouseLeave(worldId, interactorId, windowId);
+    });
     return 0;
 }
 
 std::int32_t CRyInteractorInterface::keyUp(std::int32_t worldId, std::int32_t windowId, std::int32_t key)
 {
     m_state->keyUp(windowId, key);
-    if (IRyInteractorUserHandler* user = m_state->userHandler()) {
-        CRyInteractorMolvaneState::noteCallout();
-        user->keyUp(worldId, m_state->interactorId(), windowId, key);
-    }
+    tellUser(identity(), [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
+        user->keyUp(worldId, interactorId, windowId, key);
+    });
     return 0;
 }
 
 std::int32_t CRyInteractorInterface::keyDown(std::int32_t worldId, std::int32_t windowId, std::int32_t key)
 {
     m_state->keyDown(windowId, key);
-    if (IRyInteractorUserHandler* user = m_state->userHandler()) {
-        CRyInteractorMolvaneState::noteCallout();
-        user->keyDown(worldId, m_state->interactorId(), windowId, key);
-    }
+    tellUser(identity(), [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
+        user->keyDown(worldId, interactorId, windowId, key);
+    });
     return 0;
 }
 
@@ -258,10 +247,9 @@ std::int32_t CRyInteractorInterface::resize(std::int32_t worldId, std::int32_t w
     if (window == nullptr || window->getView(&viewId) != 0) {
         return 1;
     }
-    if (IRyInteractorUserHandler* user = m_state->userHandler()) {
-        CRyInteractorMolvaneState::noteCallout();
-        user->resize(worldId, m_state->interactorId(), windowId, viewId, width, height);
-    }
+    tellUser(identity(), [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
+        user->resize(worldId, interactorId, windowId, viewId, width, height);
+    });
     return 0;
 }
 

@@ -47,6 +47,13 @@ private:
     // system has them, telling the user handler of every change; the
     // interface to go on with, null when the interactor is gone.
     CRyInteractorInterface* syncModifierKeys(std::int32_t worldId, std::int32_t windowId);
+    // Tells the user handler, if one is set, through tell(handler,
+    // interactor id); the interface to go on with, null when it is gone.
+    template <class Tell>
+    CRyInteractorInterface* tellUser(const Identity& who, Tell tell);
+    // The modifier keys brought in step, then the user handler told.
+    template <class Tell>
+    CRyInteractorInterface* syncThenTell(std::int32_t worldId, std::int32_t windowId, Tell tell);
     // Buttons stop scrolling in both projections.
     std::int32_t stopScroll(std::int32_t worldId, std::int32_t windowId, std::int32_t button);
     // The projection of the window's main view; 0 when it cannot be read.

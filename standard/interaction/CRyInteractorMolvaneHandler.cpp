@@ -44,6 +44,8 @@ double deadZoned(std::int64_t offset, std::int64_t zone)
 
 // Common parts ----------------------------------------------------------------
 
+std::int32_t CRyInteractorMolvaneHandler::modeNow() const { return m_state->getInteractorMode(); }
+
 std::int32_t CRyInteractorMolvaneHandler::stopScroll(std::int32_t, std::int32_t, std::int32_t)
 {
     m_state->setScrollVelocity(0.0, 0.0);
@@ -141,40 +143,24 @@ std::int32_t CRyInteractorMolvaneHandler::scrollBy(std::int32_t windowId, double
 std::int32_t CRyInteractorMolvaneHandlerParallel::onMouseMove(std::int32_t, std::int32_t windowId, std::int32_t x,
                                                               std::int32_t y)
 {
-    const std::int32_t mode = m_state->getInteractorMode();
     double scale = 0.0;
     m_state->getViewScale(windowId, &scale);
-    std::int32_t px = 0;
-    std::int32_t py = 0;
-    takePreviousMouse(windowId, x, y, &px, &py);
-    switch (mode) {
-    case Modes::MODE_DRAG: {
+    return navigateMove(windowId, x, y, [&](std::int32_t px, std::int32_t py) {
         IRyWindowInterfaceCamera* camera = nullptr;
         if (m_state->findCamera(windowId, &camera) != 0 || camera == nullptr) {
-            return 0;
+            return;
         }
         double right[3] = {0.0, 0.0, 0.0};
         double up[3] = {0.0, 0.0, 0.0};
         if (CRyInteractorMolvaneState::cameraRight(camera, right) != 0 || camera->getCameraUpVector(0, up) != 0) {
-            return 0;
+            return;
         }
         const double alongRight = (static_cast<double>(px) - x) * scale;
         const double alongUp = (static_cast<double>(y) - py) * scale;
         const double v[3] = {alongRight * right[0] + alongUp * up[0], alongRight * right[1] + alongUp * up[1],
                              alongRight * right[2] + alongUp * up[2]};
         CRyInteractorMolvaneState::translateCamera(camera, v);
-        break;
-    }
-    case Modes::MODE_SCROLL:
-        updateScrollVelocity(x, y);
-        break;
-    case Modes::MODE_ROTATE:
-        rotate(windowId, x, y, px, py);
-        break;
-    default:
-        break;
-    }
-    return 0;
+    });
 }
 
 std::int32_t CRyInteractorMolvaneHandlerParallel::onTimer(std::int32_t, std::int32_t windowId)
@@ -200,25 +186,10 @@ std::int32_t CRyInteractorMolvaneHandlerParallel::scrollStep(std::int32_t window
 std::int32_t CRyInteractorMolvaneHandlerPerspective::onMouseMove(std::int32_t, std::int32_t windowId,
                                                                  std::int32_t x, std::int32_t y)
 {
-    const std::int32_t mode = m_state->getInteractorMode();
     const double speed = m_state->dragSpeed();
-    std::int32_t px = 0;
-    std::int32_t py = 0;
-    takePreviousMouse(windowId, x, y, &px, &py);
-    switch (mode) {
-    case Modes::MODE_DRAG:
+    return navigateMove(windowId, x, y, [&](std::int32_t px, std::int32_t py) {
         moveRightThenUp(windowId, (static_cast<double>(px) - x) * speed, (static_cast<double>(y) - py) * speed);
-        break;
-    case Modes::MODE_SCROLL:
-        updateScrollVelocity(x, y);
-        break;
-    case Modes::MODE_ROTATE:
-        rotate(windowId, x, y, px, py);
-        break;
-    default:
-        break;
-    }
-    return 0;
+    });
 }
 
 std::int32_t CRyInteractorMolvaneHandlerPerspective::onTimer(std::int32_t worldId, std::int32_t windowId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IRyInteractorParameterInterface.h"
+
 #include <cstdint>
 
 class CRyInteractorMolvaneState;
@@ -10,6 +12,12 @@ class CRyInteractorMolvaneState;
 // projection of the window's main view for every event.
 class CRyInteractorMolvaneHandler {
 public:
+    enum {
+        MODE_DRAG = IRyInteractorParameterInterface::MODE_DRAG,
+        MODE_SCROLL = IRyInteractorParameterInterface::MODE_SCROLL,
+        MODE_ROTATE = IRyInteractorParameterInterface::MODE_ROTATE
+    };
+
     explicit CRyInteractorMolvaneHandler(CRyInteractorMolvaneState* state) : m_state(state) {}
 
     // Buttons stop scrolling until the mouse moves again.
@@ -18,6 +26,27 @@ public:
     std::int32_t ignore() { return 0; }
 
 protected:
+    // A mouse move in the interactor mode: drag(px, py) with the previous
+    // position for Drag, the scroll velocities for Scroll, the orbit for
+    // Rotate, nothing otherwise; 0.
+    template <class Drag>
+    std::int32_t navigateMove(std::int32_t windowId, std::int32_t x, std::int32_t y, Drag drag)
+    {
+        const std::int32_t mode = modeNow();
+        std::int32_t px = 0;
+        std::int32_t py = 0;
+        takePreviousMouse(windowId, x, y, &px, &py);
+        if (mode == MODE_DRAG) {
+            drag(px, py);
+        } else if (mode == MODE_SCROLL) {
+            updateScrollVelocity(x, y);
+        } else if (mode == MODE_ROTATE) {
+            rotate(windowId, x, y, px, py);
+        }
+        return 0;
+    }
+    std::int32_t modeNow() const;
+
     // The previous position of the mouse in this window (the position
     // itself when the last move was in another window or there was none),
     // stored as the last one.

@@ -625,9 +625,9 @@ std::int32_t CRyInteractorMolvaneState::drawFeedback(std::int32_t shape)
     return 0;
 }
 
-std::int32_t CRyInteractorMolvaneState::pickFeedbackPoint()
+template <class Visit>
+std::int32_t CRyInteractorMolvaneState::forActiveCameraWindows(Visit visit)
 {
-    m_pickPointValid = 0;
     if (world() == nullptr) {
         return 1;
     }
@@ -641,48 +641,47 @@ std::int32_t CRyInteractorMolvaneState::pickFeedbackPoint()
         const interactorwindowrecord_t row = *rows.at(i);
         IRyWindowInterfaceCamera* camera = nullptr;
         if ((row.flags & interactorwindowrecord_t::FLAG_ACTIVE) == 0 || findCamera(row.windowId, &camera) != 0 ||
-            camera == nullptr || m_pickCallback == nullptr) {
+            camera == nullptr) {
             continue;
         }
-        double point[3] = {0.0, 0.0, 0.0};
-        noteCallout();
-        const std::int32_t valid = m_pickCallback(worldId, interactorId, point);
-        if (!interactorLives(worldId, interactorId)) {
+        if (!visit(worldId, interactorId)) {
             return 0;
-        }
-        if (valid != 0) {
-            std::memcpy(m_pickPoint, point, sizeof point);
-            m_pickPointValid = 1;
         }
     }
     return 0;
 }
 
+std::int32_t CRyInteractorMolvaneState::pickFeedbackPoint()
+{
+    m_pickPointValid = 0;
+    return forActiveCameraWindows([this](std::int32_t worldId, std::int32_t interactorId) {
+        if (m_pickCallback == nullptr) {
+            return true;
+        }
+        double point[3] = {0.0, 0.0, 0.0};
+        noteCallout();
+        const std::int32_t valid = m_pickCallback(worldId, interactorId, point);
+        if (!interactorLives(worldId, interactorId)) {
+            return false;
+        }
+        if (valid != 0) {
+            std::memcpy(m_pickPoint, point, sizeof point);
+            m_pickPointValid = 1;
+        }
+        return true;
+    });
+}
+
 std::int32_t CRyInteractorMolvaneState::notifyFeedback()
 {
-    if (world() == nullptr) {
-        return 1;
-    }
-    CRyAutoVector<interactorwindowrecord_t> rows(crt());
-    if (!copyRows(tables(), m_windows, rows)) {
-        return 1;
-    }
-    const std::int32_t worldId = m_worldId;
-    const std::int32_t interactorId = m_interactorId;
-    for (int i = 0; i < rows.size(); ++i) {
-        const interactorwindowrecord_t row = *rows.at(i);
-        IRyWindowInterfaceCamera* camera = nullptr;
-        if ((row.flags & interactorwindowrecord_t::FLAG_ACTIVE) == 0 || findCamera(row.windowId, &camera) != 0 ||
-            camera == nullptr || m_notifyCallback == nullptr) {
-            continue;
+    return forActiveCameraWindows([this](std::int32_t worldId, std::int32_t interactorId) {
+        if (m_notifyCallback == nullptr) {
+            return true;
         }
         noteCallout();
         m_notifyCallback(worldId, interactorId);
-        if (!interactorLives(worldId, interactorId)) {
-            return 0;
-        }
-    }
-    return 0;
+        return interactorLives(worldId, interactorId);
+    });
 }
 
 // Plain values ------------------------------------------------------------
@@ -691,20 +690,6 @@ void CRyInteractorMolvaneState::getAnchor(std::int32_t* x, std::int32_t* y) cons
 {
     *x = m_anchorX;
     *y = m_anchorY;
-}
-
-std::int32_t CRyInteractorMolvaneState::setRotationCenter(const double centre[3])
-{
-    if (!finite3(centre)) {
-        return 1;
-    }
-    std::memcpy(m_rotationCentre, centre, sizeof m_rotationCentre);
-    return 0;
-}
-
-void CRyInteractorMolvaneState::getRotationCenter(double centre[3]) const
-{
-    std::memcpy(centre, m_rotationCentre, sizeof m_rotationCentre);
 }
 
 namespace {
@@ -718,7 +703,26 @@ std::int32_t storeFinite(double& field, double value)
     return 0;
 }
 
+std::int32_t storeFinite3(double (&field)[3], const double value[3])
+{
+    if (!finite3(value)) {
+        return 1;
+    }
+    std::memcpy(field, value, sizeof field);
+    return 0;
+}
+
 } // namespace
+
+std::int32_t CRyInteractorMolvaneState::setRotationCenter(const double centre[3])
+{
+    return storeFinite3(m_rotationCentre, centre);
+}
+
+void CRyInteractorMolvaneState::getRotationCenter(double centre[3]) const
+{
+    std::memcpy(centre, m_rotationCentre, sizeof m_rotationCentre);
+}
 
 std::int32_t CRyInteractorMolvaneState::setDragSpeed(double speed) { return storeFinite(m_dragSpeed, speed); }
 
@@ -732,11 +736,7 @@ std::int32_t CRyInteractorMolvaneState::setTurnSpeed(double speed) { return stor
 
 std::int32_t CRyInteractorMolvaneState::setFlyDirection(const double direction[3])
 {
-    if (!finite3(direction)) {
-        return 1;
-    }
-    std::memcpy(m_flyDirection, direction, sizeof m_flyDirection);
-    return 0;
+    return storeFinite3(m_flyDirection, direction);
 }
 
 void CRyInteractorMolvaneState::getFlyDirection(double direction[3]) const

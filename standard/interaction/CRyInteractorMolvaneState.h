@@ -159,6 +159,10 @@ private:
     // The mouse shape of the feedback mode, with its preparation run.
     std::int32_t feedbackShape();
     std::int32_t pickFeedbackPoint();
+    // visit(world id, interactor id) for every active row whose window has a
+    // camera, on copied rows, until it answers false (the interactor is gone).
+    template <class Visit>
+    std::int32_t forActiveCameraWindows(Visit visit);
     std::int32_t notifyFeedback();
     void releaseTables();
 

@@ -19,6 +19,17 @@ std::int32_t copyOut(T* out, T value)
     return 0;
 }
 
+// A vector read into out; 1 for a null out.
+template <class Read>
+std::int32_t copyVector(double* out, Read read)
+{
+    if (out == nullptr) {
+        return 1;
+    }
+    read(out);
+    return 0;
+}
+
 } // namespace
 
 std::int32_t CRyInteractorParameterInterface::setUserHandler(IRyInteractorUserHandler* handler)
@@ -106,11 +117,7 @@ std::int32_t CRyInteractorParameterInterface::setRotationCenter(const double cen
 
 std::int32_t CRyInteractorParameterInterface::getRotationCenter(double centre[3])
 {
-    if (centre == nullptr) {
-        return 1;
-    }
-    m_state->getRotationCenter(centre);
-    return 0;
+    return copyVector(centre, [&](double* out) { m_state->getRotationCenter(out); });
 }
 
 std::int32_t CRyInteractorParameterInterface::setDragSpeed(double speed) { return m_state->setDragSpeed(speed); }
@@ -134,11 +141,7 @@ std::int32_t CRyInteractorParameterInterface::setFlyDirection(const double direc
 
 std::int32_t CRyInteractorParameterInterface::getFlyDirection(double direction[3])
 {
-    if (direction == nullptr) {
-        return 1;
-    }
-    m_state->getFlyDirection(direction);
-    return 0;
+    return copyVector(direction, [&](double* out) { m_state->getFlyDirection(out); });
 }
 
 // Flight climbs as fast as it flies until steering sets them apart.

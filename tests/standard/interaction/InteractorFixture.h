@@ -318,6 +318,9 @@ private:
     std::function<std::string(int)> m_cameraOf;
 };
 
+// For user handlers whose log needs no camera.
+inline std::string noPose(int) { return std::string(); }
+
 class InteractorTest : public QvetLibraryTest {
 protected:
     void SetUp() override

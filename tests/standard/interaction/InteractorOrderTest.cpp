@@ -198,7 +198,7 @@ TEST_F(InteractorOrderTest, HostDeletesDuringAnEvent)
 // A handler told it is released may delete the interactor.
 TEST_F(InteractorOrderTest, ReleasedHandlerDeletesTheInteractor)
 {
-    LoggingUserHandler other(log, [](int) { return std::string(); });
+    LoggingUserHandler other(log, noPose);
     struct Deleting : LoggingUserHandler {
         using LoggingUserHandler::LoggingUserHandler;
         std::function<void()> onReleased;
@@ -207,7 +207,7 @@ TEST_F(InteractorOrderTest, ReleasedHandlerDeletesTheInteractor)
             onReleased();
             return 0;
         }
-    } deleting(log, [](int) { return std::string(); });
+    } deleting(log, noPose);
     deleting.onReleased = [&] { EXPECT_EQ(0, world->deleteInteractor(interactorId)); };
     ASSERT_EQ(0, parameters->setUserHandler(&deleting));
     EXPECT_EQ(0, parameters->setUserHandler(&other));

@@ -102,7 +102,7 @@ TEST_F(InteractorStateTest, KeyTableOfOneWindow)
 {
     const int a = addWindow();
     const int b = addWindow();
-    LoggingUserHandler user(log, [](int) { return std::string(); });
+    LoggingUserHandler user(log, noPose);
     ASSERT_EQ(0, parameters->setUserHandler(&user));
     auto down = [&](int key) {
         std::int32_t out = -1;
@@ -216,8 +216,8 @@ TEST_F(InteractorStateTest, ParametersRefuseValuesThatAreNotFinite)
 // removing another handler changes nothing.
 TEST_F(InteractorStateTest, UserHandlerReplacement)
 {
-    LoggingUserHandler first(log, [](int) { return std::string(); });
-    LoggingUserHandler second(log, [](int) { return std::string(); });
+    LoggingUserHandler first(log, noPose);
+    LoggingUserHandler second(log, noPose);
     ASSERT_EQ(0, parameters->setUserHandler(&first));
     ASSERT_EQ(0, parameters->setUserHandler(&first));
     EXPECT_EQ((EventLog{"released"}), log);
