@@ -2,7 +2,9 @@
 // moved camera, with 1 and 8 attached windows, beside the camera calls a
 // drag makes (direction, up and location read, location written, twice)
 // made straight through the window camera, timed in alternating batches in
-// one run. The ratios are printed at the end.
+// one run. The ratios are printed at the end, with and without the four
+// key-state reads every move makes first (the platform layer logs every API
+// call, which makes them dear), timed alone in a third batch.
 #include "BRyInteractor.h"
 #include "BRyLibrary.h"
 #include "BRyWindow.h"
@@ -13,6 +15,7 @@
 #include "core/CRyLibraryExtNamed.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
+#include "platform/win32/user32.h"
 #include "standard/CRyLibExtMolvane.h"
 #include "standard/window/CRyWindowInterfaceCamera.h"
 #include "standard/window/IRyWindowCameraOwner.h"
@@ -158,6 +161,7 @@ void mouseMoveBesideCameraCalls(benchmark::State& state)
     Session s(static_cast<int>(state.range(0)));
     Clock::duration direct{};
     Clock::duration through{};
+    Clock::duration keys{};
     std::int64_t moves = 0;
     int x = 0;
     for (auto _ : state) {
@@ -167,18 +171,26 @@ void mouseMoveBesideCameraCalls(benchmark::State& state)
         }
         const Clock::time_point handMade = Clock::now();
         for (int i = 0; i < batch; ++i) {
-            benchmark::DoNotOptimize(s.input->mouseMove(s.worldId, s.windowId, ++x & 1023, x & 511));
+            ++x;
+            benchmark::DoNotOptimize(s.input->mouseMove(s.worldId, s.windowId, x & 1023, x & 511));
         }
         const Clock::time_point moved = Clock::now();
+        for (int i = 0; i < batch; ++i) {
+            benchmark::DoNotOptimize(GetKeyState(VK_LCONTROL) | GetKeyState(VK_RCONTROL) | GetKeyState(VK_LSHIFT) |
+                                     GetKeyState(VK_RSHIFT));
+        }
+        const Clock::time_point keysRead = Clock::now();
         direct += handMade - start;
         through += moved - handMade;
+        keys += keysRead - moved;
         moves += batch;
     }
     qvethost::ReferenceHost& host = qvetbench::quietHost();
     const long beforeHand = host.tableCalls();
     dragByHand(s.camera, 0.1, -0.1);
     const long hand = host.tableCalls() - beforeHand;
-    s.input->mouseMove(s.worldId, s.windowId, ++x & 1023, x & 511);
+    ++x;
+    s.input->mouseMove(s.worldId, s.windowId, x & 1023, x & 511);
     const long move = host.tableCalls() - beforeHand - hand;
     state.counters["camera_table_calls"] = static_cast<double>(hand);
     state.counters["move_table_calls"] = static_cast<double>(move);
@@ -186,7 +198,10 @@ void mouseMoveBesideCameraCalls(benchmark::State& state)
     const double moveNs = std::chrono::duration<double, std::nano>(through).count() / moves;
     state.counters["camera_ns"] = directNs;
     state.counters["move_ns"] = moveNs;
+    const double keysNs = std::chrono::duration<double, std::nano>(keys).count() / moves;
     state.counters["ratio"] = moveNs / directNs;
+    state.counters["keys_ns"] = keysNs;
+    state.counters["ratio_without_keys"] = (moveNs - keysNs) / directNs;
 }
 BENCHMARK(mouseMoveBesideCameraCalls)->Arg(1)->Arg(8)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -196,13 +211,16 @@ public:
         double camera;
         double move;
         double ratio;
+        double keys;
+        double ratioWithoutKeys;
     };
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 times[run.run_name.args] =
-                    Times{run.counters.at("camera_ns"), run.counters.at("move_ns"), run.counters.at("ratio")};
+                    Times{run.counters.at("camera_ns"), run.counters.at("move_ns"), run.counters.at("ratio"),
+                          run.counters.at("keys_ns"), run.counters.at("ratio_without_keys")};
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -219,8 +237,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nMedians; target: a drag move through the interactor at most 2 x its camera calls at 1 window\n");
     for (const auto& [windows, t] : reporter.times) {
-        std::printf("%s window(s): move %7.1f ns, camera calls %7.1f ns: %.2f x\n", windows.c_str(), t.move, t.camera,
-                    t.ratio);
+        std::printf("%s window(s): move %7.1f ns, camera calls %7.1f ns: %.2f x; "
+                    "less the key reads (%6.1f ns): %.2f x\n",
+                    windows.c_str(), t.move, t.camera, t.ratio, t.keys, t.ratioWithoutKeys);
     }
     return 0;
 }

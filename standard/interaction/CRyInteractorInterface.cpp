@@ -33,6 +33,18 @@ const ModifierKey kModifierKeys[] = {
     {VK_RSHIFT, 79},
 };
 
+// The projection of the window's main view; 0 when it cannot be read.
+std::int32_t projectionOf(BRyWindow* window)
+{
+    IRyWindowInterfaceCamera* camera = IRyWindowInterfaceCamera::cast(
+        MolvaneHost::services(), window->getInterface(IRyWindowInterfaceCamera::INTERFACE_ID));
+    std::int32_t mode = 0;
+    if (camera != nullptr && camera->getProjectionMode(0, &mode) == 0 && mode >= 0 && mode <= 2) {
+        return mode;
+    }
+    return 0;
+}
+
 bool continuesOnMouseMove(std::int32_t mode)
 {
     return mode == Modes::MODE_SCROLL || mode == Modes::MODE_FLY || mode == Modes::MODE_FLY_ROTATE_DIRECTION ||
@@ -95,7 +107,8 @@ std::int32_t CRyInteractorInterface::mouseMove(std::int32_t worldId, std::int32_
         return 0;
     }
     CRyWorld* world = MolvaneHost::findWorld(worldId);
-    if (world == nullptr || world->findWindow(windowId) == nullptr) {
+    BRyWindow* window = world != nullptr ? world->findWindow(windowId) : nullptr;
+    if (window == nullptr) {
         if (IRyCRT* crt = MolvaneHost::services()) {
             crt->error(__FILE__, __LINE__);
         }
@@ -119,7 +132,11 @@ std::int32_t CRyInteractorInterface::mouseMove(std::int32_t worldId, std::int32_
             return 0;
         }
     }
-    switch (self->projectionMode(windowId)) {
+    // Without host code run since, the window found above is still there.
+    const std::int32_t projection = CRyInteractorMolvaneState::calloutCount() == callouts
+                                        ? projectionOf(window)
+                                        : self->projectionMode(windowId);
+    switch (projection) {
     case IRyWindowInterfaceCamera::PROJECTION_PERSPECTIVE:
         self->m_perspective.onMouseMove(worldId, windowId, x, y);
         break;

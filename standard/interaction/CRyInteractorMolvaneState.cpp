@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -482,28 +483,56 @@ std::int32_t CRyInteractorMolvaneState::refreshFeedback()
 namespace {
 
 // The rows of a window table, copied out so that host code runs with no
-// cursor open. False when the scan could not be made.
-bool copyRows(IRyTableStore* store, RyTableHandle table, CRyAutoVector<interactorwindowrecord_t>& rows)
-{
-    if (!rows.isValid()) {
-        return false;
-    }
-    const RyTableHandle cursor = store->openCursor(table, __FILE__, __LINE__);
-    if (cursor == 0) {
-        return false;
-    }
-    interactorwindowrecord_t row;
-    int answer;
-    while ((answer = store->next(cursor, &row)) == RY_CURSOR_ROW) {
-        const int before = rows.size();
-        rows.add(row, __FILE__, __LINE__);
-        if (rows.size() != before + 1) {
-            break;
+// cursor open: the first few on the stack (an interactor serves a handful
+// of windows), any further ones in a host vector.
+class CopiedRows {
+public:
+    explicit CopiedRows(IRyCRT* crt) : m_crt(crt) {}
+
+    // False when the scan could not be made or a row not kept.
+    bool copy(IRyTableStore* store, RyTableHandle table)
+    {
+        const RyTableHandle cursor = store->openCursor(table, __FILE__, __LINE__);
+        if (cursor == 0) {
+            return false;
         }
+        interactorwindowrecord_t row;
+        int answer;
+        while ((answer = store->next(cursor, &row)) == RY_CURSOR_ROW && add(row)) {
+        }
+        store->closeCursor(cursor);
+        return answer == RY_CURSOR_END;
     }
-    store->closeCursor(cursor);
-    return answer == RY_CURSOR_END;
-}
+
+    int size() const { return m_count; }
+    const interactorwindowrecord_t& at(int i) const { return i < kInline ? m_inline[i] : *m_more->at(i - kInline); }
+
+private:
+    enum { kInline = 16 };
+
+    bool add(const interactorwindowrecord_t& row)
+    {
+        if (m_count < kInline) {
+            m_inline[m_count++] = row;
+            return true;
+        }
+        if (!m_more) {
+            m_more.emplace(m_crt);
+        }
+        const int before = m_more->size();
+        m_more->add(row, __FILE__, __LINE__);
+        if (m_more->size() != before + 1) {
+            return false;
+        }
+        ++m_count;
+        return true;
+    }
+
+    IRyCRT* m_crt;
+    int m_count = 0;
+    interactorwindowrecord_t m_inline[kInline];
+    std::optional<CRyAutoVector<interactorwindowrecord_t>> m_more;
+};
 
 } // namespace
 
@@ -514,8 +543,8 @@ std::int32_t CRyInteractorMolvaneState::drawFeedback(std::int32_t shape)
         return 1;
     }
     IRyCRT* services = crt();
-    CRyAutoVector<interactorwindowrecord_t> rows(services);
-    if (!copyRows(tables(), m_windows, rows)) {
+    CopiedRows rows(services);
+    if (!rows.copy(tables(), m_windows)) {
         return 1;
     }
     const std::int32_t worldId = m_worldId;
@@ -530,7 +559,7 @@ std::int32_t CRyInteractorMolvaneState::drawFeedback(std::int32_t shape)
         return true;
     };
     for (int i = 0; i < rows.size(); ++i) {
-        const interactorwindowrecord_t row = *rows.at(i);
+        const interactorwindowrecord_t row = rows.at(i);
         BRyWindow* window = here->findWindow(row.windowId);
         std::int32_t viewId = 0;
         // A window that shows no view (id 0) has no screen to look up.
@@ -631,14 +660,14 @@ std::int32_t CRyInteractorMolvaneState::forActiveCameraWindows(Visit visit)
     if (world() == nullptr) {
         return 1;
     }
-    CRyAutoVector<interactorwindowrecord_t> rows(crt());
-    if (!copyRows(tables(), m_windows, rows)) {
+    CopiedRows rows(crt());
+    if (!rows.copy(tables(), m_windows)) {
         return 1;
     }
     const std::int32_t worldId = m_worldId;
     const std::int32_t interactorId = m_interactorId;
     for (int i = 0; i < rows.size(); ++i) {
-        const interactorwindowrecord_t row = *rows.at(i);
+        const interactorwindowrecord_t row = rows.at(i);
         IRyWindowInterfaceCamera* camera = nullptr;
         if ((row.flags & interactorwindowrecord_t::FLAG_ACTIVE) == 0 || findCamera(row.windowId, &camera) != 0 ||
             camera == nullptr) {
