@@ -103,35 +103,52 @@ public:
         return a.y * b.y + a.x * b.x + a.z * b.z;
     }
 
-    // Rotates v in place by angle radians about the unit vector axis,
-    // counter-clockwise seen from the tip of the axis, through the matrix of
-    // the unit quaternion (axis sin(angle/2), cos(angle/2)).
+    // A rotation by angle radians about the unit vector axis,
+    // counter-clockwise seen from the tip of the axis, as the matrix of the
+    // unit quaternion (axis sin(angle/2), cos(angle/2)). Code that turns many
+    // vectors by one rotation builds it once; each apply gives the same bits
+    // as rotateAroundAxis.
+    struct Rotation {
+        float m[3][3];
+
+        static Rotation aroundAxis(const CRyVector3f& axis, float angle)
+        {
+            const float half = angle * 0.5f;
+            const float c = static_cast<float>(std::cos(static_cast<double>(half)));
+            const float s = static_cast<float>(std::sin(static_cast<double>(half)));
+            const float qx = s * axis.x;
+            const float qy = s * axis.y;
+            const float qz = s * axis.z;
+            const float qw = c;
+
+            Rotation r;
+            r.m[0][0] = 1.0f - 2.0f * qy * qy - 2.0f * qz * qz;
+            r.m[0][1] = 2.0f * qx * qy - 2.0f * qz * qw;
+            r.m[0][2] = 2.0f * qx * qz + 2.0f * qy * qw;
+            r.m[1][0] = 2.0f * qx * qy + 2.0f * qz * qw;
+            r.m[1][1] = 1.0f - 2.0f * qx * qx - 2.0f * qz * qz;
+            r.m[1][2] = 2.0f * qy * qz - 2.0f * qx * qw;
+            r.m[2][0] = 2.0f * qx * qz - 2.0f * qy * qw;
+            r.m[2][1] = 2.0f * qy * qz + 2.0f * qx * qw;
+            r.m[2][2] = 1.0f - 2.0f * qx * qx - 2.0f * qy * qy;
+            return r;
+        }
+
+        void apply(CRyVector3f& v) const
+        {
+            const float vx = v.x;
+            const float vy = v.y;
+            const float vz = v.z;
+            v.x = m[0][0] * vx + m[0][1] * vy + m[0][2] * vz;
+            v.y = m[1][0] * vx + m[1][1] * vy + m[1][2] * vz;
+            v.z = m[2][0] * vx + m[2][1] * vy + m[2][2] * vz;
+        }
+    };
+
+    // Rotates v in place by angle radians about the unit vector axis.
     static void rotateAroundAxis(CRyVector3f& v, const CRyVector3f& axis, float angle)
     {
-        const float half = angle * 0.5f;
-        const float c = static_cast<float>(std::cos(static_cast<double>(half)));
-        const float s = static_cast<float>(std::sin(static_cast<double>(half)));
-        const float qx = s * axis.x;
-        const float qy = s * axis.y;
-        const float qz = s * axis.z;
-        const float qw = c;
-
-        const float m00 = 1.0f - 2.0f * qy * qy - 2.0f * qz * qz;
-        const float m01 = 2.0f * qx * qy - 2.0f * qz * qw;
-        const float m02 = 2.0f * qx * qz + 2.0f * qy * qw;
-        const float m10 = 2.0f * qx * qy + 2.0f * qz * qw;
-        const float m11 = 1.0f - 2.0f * qx * qx - 2.0f * qz * qz;
-        const float m12 = 2.0f * qy * qz - 2.0f * qx * qw;
-        const float m20 = 2.0f * qx * qz - 2.0f * qy * qw;
-        const float m21 = 2.0f * qy * qz + 2.0f * qx * qw;
-        const float m22 = 1.0f - 2.0f * qx * qx - 2.0f * qy * qy;
-
-        const float vx = v.x;
-        const float vy = v.y;
-        const float vz = v.z;
-        v.x = m00 * vx + m01 * vy + m02 * vz;
-        v.y = m10 * vx + m11 * vy + m12 * vz;
-        v.z = m20 * vx + m21 * vy + m22 * vz;
+        Rotation::aroundAxis(axis, angle).apply(v);
     }
 };
 

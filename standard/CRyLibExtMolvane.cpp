@@ -15,7 +15,10 @@
 #include "standard/index/CRyIndexContextOctree.h"
 #include "standard/index/CRyIndexOctree.h"
 #include "standard/interaction/CRyInteractorMolvane.h"
+#include "standard/layers/CRyLayerObjectLibrary.h"
+#include "standard/layers/CRyLayerPipe.h"
 #include "standard/layers/CRyLayerPoint.h"
+#include "standard/layers/CRyLayerSymbolLibrary.h"
 #include "standard/picking/CRyRenderingDeviceContextPicker.h"
 #include "standard/picking/CRyRenderingDevicePicker.h"
 #include "standard/presentation/CRyRendererContextPresentation.h"
@@ -26,6 +29,7 @@
 #include "standard/views/CRyViewBitmapWin32.h"
 #include "standard/views/CRyViewExternal.h"
 #include "standard/views/CRyViewWin32.h"
+#include "standard/window/CRyWindow.h"
 
 namespace {
 
@@ -78,9 +82,15 @@ BRyLayer* CRyLibraryExtMolvane::createLayer(int type, int id, int worldId)
     case 8:
         return ryPlacementNew<CRyLayerPoint>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
                                              molvaneRuntime(), id, worldId);
-    case 2: // CRyLayerObjectLibrary: null until it is built
-    case 3: // CRyLayerSymbolLibrary: null until it is built
-    case 6: // CRyLayerPipe: null until it is built
+    case 6:
+        return ryPlacementNew<CRyLayerPipe>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
+                                            molvaneRuntime(), id, worldId);
+    case 2:
+        return ryPlacementNew<CRyLayerObjectLibrary>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__,
+                                                     __LINE__, molvaneRuntime(), id, worldId);
+    case 3:
+        return ryPlacementNew<CRyLayerSymbolLibrary>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__,
+                                                     __LINE__, molvaneRuntime(), id, worldId);
     default:
         return nullptr;
     }
@@ -207,8 +217,15 @@ BRyView* CRyLibraryExtMolvane::createView(int type, int id, int worldId)
     }
 }
 
-// Subtype 1: CRyWindow, null until it is built.
-BRyWindow* CRyLibraryExtMolvane::createWindow(int, int, int) { return nullptr; }
+// A window whose camera the host refused its view table is freed again.
+BRyWindow* CRyLibraryExtMolvane::createWindow(int type, int id, int worldId)
+{
+    if (type != CRyWindow::SUBTYPE) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyWindow>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
+                                     molvaneRuntime(), id, worldId);
+}
 
 BRyResourceManager* CRyLibraryExtMolvane::createResourceManager(int type, int id, int worldId)
 {

@@ -50,7 +50,9 @@ struct Session {
             std::int32_t id = 0;
             if (view > 0) {
                 camera->createDetailView(&id);
-                camera->setDetailViewPosition(id, -300, 20 + view, 256, 200);
+                // Even views are placed from the window's right edge, odd ones
+                // from its left.
+                camera->setDetailViewPosition(id, view % 2 == 0 ? -300 : 40, 20 + view, 256, 200);
             }
             camera->setCameraOrientation(id, location, direction, up);
             camera->setProjectionMode(id, IRyWindowInterfaceCamera::PROJECTION_PERSPECTIVE);
@@ -90,12 +92,12 @@ Session& session()
     return *shared;
 }
 
-// One host find of the row of the measured view: the floor of every
-// camera call, since each reads its view's row afresh.
-void findRow(Session& s)
+// One host find of the row of a view: the floor of every camera call on
+// that view, since each reads the view's row afresh.
+void findRow(Session& s, std::int32_t view)
 {
     viewrecord_t row;
-    row.viewId = kMeasuredView;
+    row.viewId = view;
     benchmark::DoNotOptimize(s.host.tables()->find(s.baselineIndex, &row));
     benchmark::DoNotOptimize(row);
 }
@@ -104,7 +106,7 @@ void findRow(Session& s)
 // the same load of a shared machine; reports the time of each per call and
 // their ratio.
 template <class Call>
-void besideHostFind(benchmark::State& state, Call call)
+void besideHostFind(benchmark::State& state, std::int32_t view, Call call)
 {
     using Clock = std::chrono::steady_clock;
     const int batch = 256;
@@ -115,7 +117,7 @@ void besideHostFind(benchmark::State& state, Call call)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < batch; ++i) {
-            findRow(s);
+            findRow(s, view);
         }
         const Clock::time_point found = Clock::now();
         for (int i = 0; i < batch; ++i) {
@@ -136,7 +138,7 @@ void besideHostFind(benchmark::State& state, Call call)
 void worldToScreen(benchmark::State& state)
 {
     const double point[3] = {1e6 + 3.0, -2e6 + 40.0, 3e5 + 25.0};
-    besideHostFind(state, [&](IRyWindowInterfaceCamera* camera, int) {
+    besideHostFind(state, kMeasuredView, [&](IRyWindowInterfaceCamera* camera, int) {
         double out[3];
         benchmark::DoNotOptimize(camera->worldToScreen(kMeasuredView, point, out));
         benchmark::DoNotOptimize(out);
@@ -144,19 +146,20 @@ void worldToScreen(benchmark::State& state)
 }
 BENCHMARK(worldToScreen)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The main view reads its own row; a detail view also reads view 0's, which
-// places it in the window.
+// The main view and a detail view placed from the window's left edge read
+// their own row; a detail view placed from the right edge also reads view
+// 0's, whose width places it.
 void pickRay(benchmark::State& state)
 {
     const std::int32_t view = static_cast<std::int32_t>(state.range(0));
-    besideHostFind(state, [&](IRyWindowInterfaceCamera* camera, int i) {
+    besideHostFind(state, view, [&](IRyWindowInterfaceCamera* camera, int i) {
         double origin[3];
         double direction[3];
         benchmark::DoNotOptimize(camera->getPickRay(view, 1000 + (i & 63), 100, origin, direction));
         benchmark::DoNotOptimize(direction);
     });
 }
-BENCHMARK(pickRay)->Arg(0)->Arg(kMeasuredView)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(pickRay)->Arg(0)->Arg(kMeasuredView)->Arg(kMeasuredView + 1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Keeps the median counters of each benchmark for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -194,7 +197,7 @@ int main(int argc, char** argv)
     for (const auto& [name, t] : reporter.times) {
         std::printf("%-16s %7.1f ns, host find %6.1f ns: %.2f x", name.c_str(), t.call, t.find, t.ratio);
         if (name == "pickRay/" + std::to_string(kMeasuredView)) {
-            // A detail view is placed by view 0, whose row it reads too.
+            // Placed from the right edge by view 0, whose row it reads too.
             std::printf(" (%.2f x two finds: the view and view 0)", t.ratio / 2.0);
         }
         std::printf("\n");

@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -167,7 +168,7 @@ void BM_SceneRender(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * LAYERS);
 }
-BENCHMARK(BM_SceneRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneRender)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_SceneRenderLowerBound(benchmark::State& state)
 {
@@ -188,10 +189,11 @@ void BM_SceneRenderLowerBound(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * LAYERS);
 }
-BENCHMARK(BM_SceneRenderLowerBound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneRenderLowerBound)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Keeps the CPU time per iteration of every run it prints: it varies less
-// than the wall clock on a busy machine.
+// Keeps the CPU time per iteration of every repetition it prints: it
+// varies less than the wall clock on a busy machine, and the median of the
+// repetitions less than any one of them.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -199,12 +201,25 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
             }
         }
     }
 
-    std::map<std::string, double> times;
+    // The median time of a benchmark's repetitions; 0 when it did not run.
+    double median(const std::string& name) const
+    {
+        const auto found = times.find(name);
+        if (found == times.end() || found->second.empty()) {
+            return 0.0;
+        }
+        std::vector<double> sorted = found->second;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+
+    std::map<std::string, std::vector<double>> times;
 };
 
 } // namespace
@@ -214,11 +229,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto render = reporter.times.find("BM_SceneRender");
-    const auto bound = reporter.times.find("BM_SceneRenderLowerBound");
-    if (render != reporter.times.end() && bound != reporter.times.end() && bound->second > 0) {
-        std::printf("render %.1f us, lower bound %.1f us (CPU time per frame), ratio %.2f (target <= 2)\n", render->second,
-                    bound->second, render->second / bound->second);
+    const double render = reporter.median("BM_SceneRender");
+    const double bound = reporter.median("BM_SceneRenderLowerBound");
+    if (render > 0 && bound > 0) {
+        std::printf("render %.1f us, lower bound %.1f us (median CPU time per frame), ratio %.2f (target <= 2)\n",
+                    render, bound, render / bound);
     }
     benchmark::Shutdown();
     return 0;

@@ -6,36 +6,12 @@
 #include "IRyRendererInterfacePresentation.h"
 #include "IRyRenderingInterfaceStd3d.h"
 #include "RyPlacement.h"
+#include "standard/layers/RyFiniteValues.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-
-namespace {
-
-// Boxes whose diagonal is shorter than this cannot be placed in the octree.
-const double MINIMUM_DIAGONAL = 1e-8;
-
-bool isFinite(const double v[3])
-{
-    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
-double diagonal(const double minimum[3], const double maximum[3])
-{
-    const double dx = maximum[0] - minimum[0];
-    const double dy = maximum[1] - minimum[1];
-    const double dz = maximum[2] - minimum[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-std::intptr_t asItem(BRyDataset* dataset)
-{
-    return reinterpret_cast<std::intptr_t>(dataset);
-}
-
-} // namespace
 
 // PointDataset
 
@@ -245,10 +221,7 @@ int CRyLayerPoint::createPointSet(int* itemId, int materialId, int count, const 
     double minimum[3];
     double maximum[3];
     dataset->bounds(minimum, maximum);
-    // Written so that a set without a box (NaN corners) is refused too.
-    if (!(diagonal(minimum, maximum) >= MINIMUM_DIAGONAL)) {
-        crt()->printf("**Error: invalid bounding box size\n");
-        reportError(__FILE__, __LINE__);
+    if (refuseBox(minimum, maximum, __FILE__, __LINE__)) {
         // Nobody could ever name the refused set again, so it is not kept.
         destroyPointSet(dataset, __LINE__);
         return 1;
@@ -299,7 +272,7 @@ int CRyLayerPoint::deletePointSet(int itemId)
 int CRyLayerPoint::movePointSet(int itemId, const double offset[3])
 {
     PointDataset* dataset = findPointSet(itemId);
-    if (dataset == nullptr || offset == nullptr || !isFinite(offset)) {
+    if (dataset == nullptr || offset == nullptr || !ryAllFinite(offset, 3)) {
         return 1;
     }
     BRyWorld* layerWorld = world();
@@ -317,7 +290,7 @@ int CRyLayerPoint::movePointSet(int itemId, const double offset[3])
     double minimum[3];
     double maximum[3];
     dataset->bounds(minimum, maximum);
-    if (!isFinite(minimum) || !isFinite(maximum) || index->insert(minimum, maximum, asItem(dataset)) != 0) {
+    if (!ryAllFinite(minimum, 3) || !ryAllFinite(maximum, 3) || index->insert(minimum, maximum, asItem(dataset)) != 0) {
         // Back where it was, so the set is still drawn and found.
         const double back[3] = {-offset[0], -offset[1], -offset[2]};
         dataset->translate(back);

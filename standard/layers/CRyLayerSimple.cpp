@@ -7,9 +7,19 @@
 #include "IRyRendererInterfacePresentation.h"
 #include "core/CRyWorld.h"
 
-CRyLayerSimple::CRyLayerSimple(BRyRuntime* runtime, int type, int id, int worldId)
+#include <cmath>
+
+namespace {
+
+// Boxes whose diagonal is shorter than this cannot be placed in the octree.
+const double MINIMUM_DIAGONAL = 1e-8;
+
+} // namespace
+
+CRyLayerSimple::CRyLayerSimple(BRyRuntime* runtime, int type, int id, int worldId, PairForm form)
     : BRyLayer(runtime != nullptr ? runtime->crt() : nullptr, type, id, worldId),
       m_runtime(runtime),
+      m_form(form),
       m_created(false),
       m_indexId(0),
       m_rendererId(0)
@@ -48,6 +58,11 @@ int CRyLayerSimple::getIndexCount(int* count)
     if (count == nullptr) {
         return 1;
     }
+    const bool exists = m_indexId != 0 && m_rendererId != 0;
+    if (m_form == NO_POSITION_UNTIL_MADE && !exists) {
+        *count = 0;
+        return 1;
+    }
     *count = 1;
     return 0;
 }
@@ -55,6 +70,14 @@ int CRyLayerSimple::getIndexCount(int* count)
 int CRyLayerSimple::getIndex(int position, int* indexId, int* rendererId)
 {
     if (position != 0 || m_indexId == 0 || m_rendererId == 0) {
+        if (m_form == NO_POSITION_UNTIL_MADE) {
+            if (indexId != nullptr) {
+                *indexId = 0;
+            }
+            if (rendererId != nullptr) {
+                *rendererId = 0;
+            }
+        }
         return 1;
     }
     if (indexId != nullptr) {
@@ -151,4 +174,20 @@ void CRyLayerSimple::notifyVolume(BRyWorld* layerWorld, const double minimum[3],
     if (layerWorld != nullptr) {
         layerWorld->notifyRedrawArea(id(), minimum, maximum, text);
     }
+}
+
+bool CRyLayerSimple::refuseBox(const double minimum[3], const double maximum[3], const char* file, int line) const
+{
+    const double dx = maximum[0] - minimum[0];
+    const double dy = maximum[1] - minimum[1];
+    const double dz = maximum[2] - minimum[2];
+    // Written so that NaN corners are refused too.
+    if (std::sqrt(dx * dx + dy * dy + dz * dz) >= MINIMUM_DIAGONAL) {
+        return false;
+    }
+    if (IRyCRT* services = crt()) {
+        services->printf("**Error: invalid bounding box size\n");
+    }
+    reportError(file, line);
+    return true;
 }

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 float focalLengthPixels(std::int32_t width, std::int32_t height, double viewAngleDegrees)
 {
     const std::int32_t longer = std::max({width, height, std::int32_t{1}});
     const double halfAngle = viewAngleDegrees * (kSinglePrecisionPi / 360.0);
-    return static_cast<float>(static_cast<double>(longer) * 0.5 / std::tan(halfAngle));
+    // Angles too narrow for a float's range keep the largest float, so that
+    // projections and rays stay finite.
+    const double focal = static_cast<double>(longer) * 0.5 / std::tan(halfAngle);
+    return static_cast<float>(std::min(focal, static_cast<double>(std::numeric_limits<float>::max())));
 }
 
 RyFogRange pointFogRange(const CRyVector3d& fogPoint, double radius, double start, double end,

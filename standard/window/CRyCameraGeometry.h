@@ -25,7 +25,8 @@ inline CRyVector3d crossProduct(const CRyVector3d& a, const CRyVector3d& b)
 
 // The focal length in pixels of a perspective view whose angle spans the
 // longer side of a width x height viewport: (longer side / 2) / tan(angle / 2),
-// each side taken as at least one pixel so that every viewport has one.
+// each side taken as at least one pixel so that every viewport has one, and
+// at most the largest float.
 float focalLengthPixels(std::int32_t width, std::int32_t height, double viewAngleDegrees);
 
 // The fog range of fog around a point: from the near side of the sphere of

@@ -40,6 +40,20 @@ CRyVector3d scaled(const CRyVector3d& v, double f) { return CRyVector3d(v.x * f,
 
 CRyVector3d sum(const CRyVector3d& a, const CRyVector3d& b) { return CRyVector3d(a.x + b.x, a.y + b.y, a.z + b.z); }
 
+// v / |v|, or v itself when it has no length. The square root and the
+// reciprocal of the squared length do not wait for each other, which halves
+// the wait of a pick ray for its direction.
+CRyVector3d unitVector(const CRyVector3d& v)
+{
+    const double lengthSquared = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (!(lengthSquared > 0.0) || !std::isfinite(lengthSquared)) {
+        CRyVector3d fallback = v;
+        fallback.normalize();
+        return fallback;
+    }
+    return scaled(v, std::sqrt(lengthSquared) * (1.0 / lengthSquared));
+}
+
 std::int32_t saturate(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -51,7 +65,7 @@ std::int32_t saturate(std::int64_t value)
 CRyWindowInterfaceCamera::CRyWindowInterfaceCamera(BRyRuntime* runtime, IRyWindowCameraOwner* owner)
     : m_owner(owner), m_lastDetailViewId(0), m_table(0), m_byId(0), m_runtime(runtime),
       m_tables(hostTables(runtime)), m_focalWidth(0), m_focalHeight(0),
-      m_focalAngle(std::numeric_limits<double>::quiet_NaN()), m_focal(0.0f)
+      m_focalAngle(std::numeric_limits<double>::quiet_NaN()), m_focal(0.0f), m_mainViewPresent(false)
 {
     IRyTableStore* store = tables();
     if (store == nullptr) {
@@ -65,7 +79,9 @@ CRyWindowInterfaceCamera::CRyWindowInterfaceCamera(BRyRuntime* runtime, IRyWindo
     const viewrecord_t mainView = CRyCameraView::mainViewDefaults().toRecord();
     if (m_byId == 0 || store->insert(m_table, &mainView) != 0) {
         releaseTables();
+        return;
     }
+    m_mainViewPresent = true;
 }
 
 CRyWindowInterfaceCamera::~CRyWindowInterfaceCamera() { releaseTables(); }
@@ -107,16 +123,6 @@ void CRyWindowInterfaceCamera::reportError(int line) const
     }
 }
 
-bool CRyWindowInterfaceCamera::findRecord(std::int32_t viewId, viewrecord_t& record) const
-{
-    if (!isValid()) {
-        return false;
-    }
-    // Only the key is read; the host fills in the rest.
-    record.viewId = viewId;
-    return m_tables->find(m_byId, &record) == 0;
-}
-
 bool CRyWindowInterfaceCamera::findView(std::int32_t viewId, CRyCameraView& view) const
 {
     viewrecord_t record;
@@ -124,16 +130,6 @@ bool CRyWindowInterfaceCamera::findView(std::int32_t viewId, CRyCameraView& view
         return false;
     }
     view = CRyCameraView::fromRecord(record);
-    return true;
-}
-
-bool CRyWindowInterfaceCamera::findFrame(std::int32_t viewId, CRyCameraFrame& frame) const
-{
-    viewrecord_t record;
-    if (!findRecord(viewId, record)) {
-        return false;
-    }
-    frame = CRyCameraFrame::fromRecord(record);
     return true;
 }
 
@@ -147,7 +143,7 @@ bool CRyWindowInterfaceCamera::storeView(const CRyCameraView& view)
 }
 
 template <class Visit>
-bool CRyWindowInterfaceCamera::scanViews(Visit visit) const
+bool CRyWindowInterfaceCamera::scanRecords(Visit visit) const
 {
     if (!isValid()) {
         return false;
@@ -160,12 +156,18 @@ bool CRyWindowInterfaceCamera::scanViews(Visit visit) const
     viewrecord_t record{};
     int answer = RY_CURSOR_ROW;
     while ((answer = store->next(cursor, &record)) == RY_CURSOR_ROW) {
-        if (!visit(static_cast<std::int32_t>(record.viewId))) {
+        if (!visit(static_cast<const viewrecord_t&>(record))) {
             break;
         }
     }
     store->closeCursor(cursor);
     return answer == RY_CURSOR_ROW || answer == RY_CURSOR_END;
+}
+
+template <class Visit>
+bool CRyWindowInterfaceCamera::scanViews(Visit visit) const
+{
+    return scanRecords([&](const viewrecord_t& record) { return visit(static_cast<std::int32_t>(record.viewId)); });
 }
 
 bool CRyWindowInterfaceCamera::viewIsGone(std::int32_t viewId) const
@@ -237,12 +239,18 @@ std::int32_t CRyWindowInterfaceCamera::storeNumber(std::int32_t viewId, double C
 
 bool CRyWindowInterfaceCamera::detailOrigin(const CRyCameraFrame& view, std::int64_t& x0, std::int64_t& y0) const
 {
-    CRyCameraFrame mainView;
-    if (!findFrame(0, mainView)) {
+    if (!m_mainViewPresent) {
         return false;
     }
     x0 = view.x;
     y0 = view.y;
+    if (x0 >= 0 && y0 >= 0) {
+        return true;  // placed from the top left corner: view 0's size plays no part
+    }
+    CRyCameraFrame mainView;
+    if (!findFrame(0, mainView)) {
+        return false;
+    }
     if (x0 < 0) {
         x0 += mainView.width;
     }
@@ -352,6 +360,9 @@ std::int32_t CRyWindowInterfaceCamera::deleteDetailView(std::int32_t viewId)
     const viewrecord_t record = view.toRecord();
     if (tables()->remove(m_byId, &record) != 0) {
         return 1;
+    }
+    if (viewId == 0) {
+        m_mainViewPresent = false;
     }
     if (m_owner != nullptr) {
         m_owner->requestRedraw("deleteDetailView");
@@ -565,8 +576,8 @@ std::int32_t CRyWindowInterfaceCamera::getPickRay(std::int32_t viewId, std::int3
         break;
     case PROJECTION_PERSPECTIVE: {
         const double focal = focalLength(view);
-        rayDirection = sum(scaled(view.direction, focal), sum(scaled(right, offsetX), scaled(view.up, -offsetY)));
-        rayDirection.normalize();
+        rayDirection = unitVector(
+            sum(scaled(view.direction, focal), sum(scaled(right, offsetX), scaled(view.up, -offsetY))));
         break;
     }
     default:
@@ -585,6 +596,28 @@ std::int32_t CRyWindowInterfaceCamera::worldToScreen(std::int32_t viewId, const 
     if (out == nullptr || !readVector(point, world) || !findFrame(viewId, view)) {
         return 1;
     }
+    return project(view, world, out);
+}
+
+std::int32_t CRyWindowInterfaceCamera::worldToScreenPoints(std::int32_t viewId, const double (*points)[3],
+                                                           int count, double (*out)[3])
+{
+    CRyCameraFrame view;
+    if (points == nullptr || out == nullptr || count < 0 || !findFrame(viewId, view)) {
+        return 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        CRyVector3d world;
+        if (!readVector(points[i], world) || project(view, world, out[i]) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::int32_t CRyWindowInterfaceCamera::project(const CRyCameraFrame& view, const CRyVector3d& world,
+                                               double out[3]) const
+{
     // Camera coordinates in double precision, so that points a few units
     // apart stay apart far from the world origin.
     CRyVector3d relative;
@@ -719,6 +752,27 @@ std::uint32_t CRyWindowInterfaceCamera::getViewIDs(std::int32_t* ids, std::uint3
         return written < capacity;
     });
     return written;
+}
+
+bool CRyWindowInterfaceCamera::findViewShowing(std::int32_t sceneId, std::int32_t sceneContextId,
+                                               std::uint32_t limit, std::int32_t* viewId)
+{
+    bool found = false;
+    std::uint32_t seen = 0;
+    if (viewId == nullptr) {
+        return false;
+    }
+    scanRecords([&](const viewrecord_t& record) {
+        if (seen++ >= limit) {
+            return false;
+        }
+        found = record.sceneId == sceneId && record.sceneContextId == sceneContextId;
+        if (found) {
+            *viewId = static_cast<std::int32_t>(record.viewId);
+        }
+        return !found;
+    });
+    return found;
 }
 
 std::int32_t CRyWindowInterfaceCamera::getViewScene(std::int32_t viewId, std::int32_t* sceneId,

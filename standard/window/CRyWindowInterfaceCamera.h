@@ -85,6 +85,13 @@ public:
     // number written (0 when no scan can be opened).
     std::uint32_t getViewIDs(std::int32_t* ids, std::uint32_t capacity);
     std::int32_t getViewScene(std::int32_t viewId, std::int32_t* sceneId, std::int32_t* sceneContextId);
+    // The first of the first `limit` views in scan order that shows (scene,
+    // scene context), in one scan; false when none does.
+    bool findViewShowing(std::int32_t sceneId, std::int32_t sceneContextId, std::uint32_t limit,
+                         std::int32_t* viewId);
+    // worldToScreen of count points from one read of the view's row; 1 when
+    // the view is missing or any point cannot be projected.
+    std::int32_t worldToScreenPoints(std::int32_t viewId, const double (*points)[3], int count, double (*out)[3]);
     // The view's pixel rectangle in the window; 1 for no such view or no
     // view 0.
     std::int32_t getViewRect(std::int32_t viewId, CRyRect* out);
@@ -103,9 +110,28 @@ private:
     float focalLength(const CRyCameraFrame& frame) const;
     void reportError(int line) const;
 
-    bool findRecord(std::int32_t viewId, viewrecord_t& record) const;
+    // The view's row as the host keeps it; false when there is none.
+    bool findRecord(std::int32_t viewId, viewrecord_t& record) const
+    {
+        if (!isValid()) {
+            return false;
+        }
+        // Only the key is read; the host fills in the rest.
+        record.viewId = viewId;
+        return m_tables->find(m_byId, &record) == 0;
+    }
     bool findView(std::int32_t viewId, CRyCameraView& view) const;
-    bool findFrame(std::int32_t viewId, CRyCameraFrame& frame) const;
+    // Defined here so that a projection reads the fields it needs straight
+    // from the row.
+    bool findFrame(std::int32_t viewId, CRyCameraFrame& frame) const
+    {
+        viewrecord_t record;
+        if (!findRecord(viewId, record)) {
+            return false;
+        }
+        frame = CRyCameraFrame::fromRecord(record);
+        return true;
+    }
     bool storeView(const CRyCameraView& view);
     void releaseTables();
 
@@ -135,10 +161,15 @@ private:
     // false when the scan could not be opened or broke off.
     template <class Visit>
     bool scanViews(Visit visit) const;
+    // The same over whole rows.
+    template <class Visit>
+    bool scanRecords(Visit visit) const;
+    // A point of the world into the view's pixels and depth.
+    std::int32_t project(const CRyCameraFrame& view, const CRyVector3d& world, double out[3]) const;
     // True only when a whole scan found no row of the view.
     bool viewIsGone(std::int32_t viewId) const;
-    // Where view 0 puts a detail view whose position counts from its right
-    // or bottom edge, in 64 bits.
+    // Where a detail view lies in the window, in 64 bits; a negative position
+    // counts from view 0's right or bottom edge. False without view 0.
     bool detailOrigin(const CRyCameraFrame& view, std::int64_t& x0, std::int64_t& y0) const;
 
     IRyWindowCameraOwner* m_owner;
@@ -154,4 +185,8 @@ private:
     mutable std::int32_t m_focalHeight;
     mutable double m_focalAngle;
     mutable float m_focal;
+    // View 0 is made with the camera and goes only through deleteDetailView,
+    // so detail views placed from the top left know it is there without
+    // reading its row.
+    bool m_mainViewPresent;
 };

@@ -175,6 +175,12 @@ TEST_F(MolvaneFactoryTest, BuiltSubtypesAreMadeWithTheirIdsAndDeletedThroughTheT
         { "interactor", [&] { return ext->createInteractor(1, 901, w); },
           [&](BRyExtensionObject* o) { return ext->deleteInteractor(static_cast<BRyInteractor*>(o)); },
           RY_KIND_INTERACTOR },
+        { "object-library layer", [&] { return ext->createLayer(2, 901, w); },
+          [&](BRyExtensionObject* o) { return ext->deleteLayer(static_cast<BRyLayer*>(o)); }, RY_KIND_LAYER },
+        { "symbol-library layer", [&] { return ext->createLayer(3, 901, w); },
+          [&](BRyExtensionObject* o) { return ext->deleteLayer(static_cast<BRyLayer*>(o)); }, RY_KIND_LAYER },
+        { "pipe layer", [&] { return ext->createLayer(6, 901, w); },
+          [&](BRyExtensionObject* o) { return ext->deleteLayer(static_cast<BRyLayer*>(o)); }, RY_KIND_LAYER },
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.kind);

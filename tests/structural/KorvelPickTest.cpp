@@ -9,7 +9,6 @@
 #include "IRyLayerInterfaceKorvelBolt.h"
 #include "IRyLayerInterfaceKorvelRebar.h"
 #include "KorvelLayerFixture.h"
-#include "standard/scene/CRyRenderingPolicyLayerContainer.h"
 #include "tests/support/SceneAccess.h"
 #include "tests/standard/picking/PickRecorder.h"
 
@@ -73,23 +72,41 @@ protected:
         return id;
     }
 
-    // The fixture's scene draws the layer's index with the presentation
-    // into the picking device.
+    // The fixture's layer and index.
     void pick(const std::vector<CRyVector4d>& planes)
+    {
+        pickLayer(planes, layerId, indexId, layer->rendererId());
+    }
+
+    // The fixture's scene shows only the picked pair, drawn with the
+    // fixture's presentation, and renders into the picking device.
+    void pickLayer(const std::vector<CRyVector4d>& planes, int pickedLayer, int pickedIndex, int pickedRenderer)
     {
         const qvettest::SceneAccess scene(host.services(), world, sceneId, sceneContextId);
         ASSERT_TRUE(scene.complete());
-        ASSERT_EQ(0, scene.presentation->setLayerPresentation(layerId, indexId, presentationId));
+        CRyAutoVector<int> members(host.services());
+        ASSERT_TRUE(world->getSceneLayers(sceneId, members));
+        for (int i = 0; i < members.size(); ++i) {
+            const int member = *members.at(i);
+            BRyLayer* shown = world->findLayer(member);
+            int pairs = 0;
+            ASSERT_NE(nullptr, shown);
+            shown->getIndexCount(&pairs);
+            for (int position = 0; position < pairs; ++position) {
+                int index = 0;
+                int renderer = 0;
+                if (shown->getIndex(position, &index, &renderer) != 0) {
+                    continue;
+                }
+                const bool picked = member == pickedLayer && index == pickedIndex;
+                ASSERT_EQ(0, scene.presentation->setLayerVisibility(member, index, picked));
+                if (picked) {
+                    EXPECT_EQ(pickedRenderer, renderer);
+                    ASSERT_EQ(0, scene.presentation->setLayerPresentation(member, index, presentationId));
+                }
+            }
+        }
         EXPECT_EQ(0, scene.render(deviceId, contextId, planes));
-    }
-
-    // Layers outside the fixture's scene: a list filled by hand, drawn
-    // straight into the picking device's window interface.
-    void pickLayer(const std::vector<CRyVector4d>& planes, int pickedLayer, int pickedIndex, int pickedRenderer)
-    {
-        CRyRenderingPolicyLayerContainer list(host.services(), 0);
-        list.addLayer(pickedLayer, pickedIndex, pickedRenderer, presentationId, 0);
-        EXPECT_EQ(0, window->renderLayers(static_cast<int>(planes.size()), planes.data(), &list));
     }
 
     std::vector<const PickEvent*> trianglesOf(int itemId) const

@@ -45,3 +45,15 @@ inline void registerInPlaceOfBuiltIns(BRyLibrary* library, BRyLibraryExt* testEx
     }
     library->registerExtension(testExtension, testExtension->getName(), testExtension->getVendor());
 }
+
+// Registers a test extension in place of the built-in standard extension
+// only: for a test extension that makes everything the standard extension
+// makes and answers some of its subtypes differently. The other built-ins
+// stay registered.
+inline void registerInPlaceOfStandard(BRyLibrary* library, BRyLibraryExt* testExtension)
+{
+    BRyLibraryExt* const standard = libraryGlobals().standardExtension;
+    if (standard != nullptr)
+        library->unregisterExtension(standard);
+    library->registerExtension(testExtension, testExtension->getName(), testExtension->getVendor());
+}

@@ -12,21 +12,31 @@ namespace qvettest {
 class RecordingDeviceContext : public BRyRenderingDeviceContext {
 public:
     RecordingDeviceContext(IRyCRT* crt, RenderingCallLog& log, int id, int parentId, int worldId)
-        : BRyRenderingDeviceContext(crt, id, parentId, worldId), m_frame(log), m_window(log), m_cursor(log)
+        : BRyRenderingDeviceContext(crt, id, parentId, worldId), m_log(log), m_frame(log), m_window(log), m_cursor(log)
     {
     }
 
+    // As the log's handout for the type says; a wrong type is another of
+    // the three interfaces.
     IRyRenderingInterface* getInterface(int type) override
     {
+        IRyRenderingInterface* served = nullptr;
+        IRyRenderingInterface* other = nullptr;
         switch (type) {
-        case IRyRenderingInterface::TYPE_WINDOW: return &m_window;
-        case IRyRenderingInterface::TYPE_FRAME: return &m_frame;
-        case IRyRenderingInterface::TYPE_CURSOR: return &m_cursor;
+        case IRyRenderingInterface::TYPE_WINDOW: served = &m_window; other = &m_frame; break;
+        case IRyRenderingInterface::TYPE_FRAME: served = &m_frame; other = &m_window; break;
+        case IRyRenderingInterface::TYPE_CURSOR: served = &m_cursor; other = &m_frame; break;
         default: return nullptr;
+        }
+        switch (m_log.handout(type)) {
+        case RenderingCallLog::Handout::Withheld: return nullptr;
+        case RenderingCallLog::Handout::WrongType: return other;
+        default: return served;
         }
     }
 
 private:
+    RenderingCallLog& m_log;
     RecordingRenderingFrame m_frame;
     RecordingRenderingWindow m_window;
     RecordingRenderingCursor m_cursor;

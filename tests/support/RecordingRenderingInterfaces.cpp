@@ -68,6 +68,9 @@ RecordedRenderingCall& RenderingCallLog::record(const char* operation, std::vect
 
 int RenderingCallLog::answer(const char* operation) const
 {
+    if (onAnswer) {
+        onAnswer(operation);
+    }
     const auto found = m_answers.find(operation);
     return found == m_answers.end() ? 0 : found->second;
 }

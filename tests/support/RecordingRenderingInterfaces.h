@@ -5,6 +5,7 @@
 #include "IRyRenderingInterfaceWindow.h"
 #include "IRyRenderingLayerContainer.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct RecordedRenderingCall {
     std::vector<lightentry_t> pointLights;
     std::vector<lightentry_t> directionalLights;
     std::vector<CRyVector4d> clippingPlanes;
+
+    // A reason text, as a view's screen is given it.
+    std::string text;
 
     std::vector<IRyRenderingInterfaceCursor::cursorline2D_t> cursorLines2D;
     std::vector<IRyRenderingInterfaceCursor::cursorline3D_t> cursorLines3D;
@@ -58,6 +62,20 @@ public:
     // updateCursor's *changed.
     void setCursorChanged(bool changed) { m_cursorChanged = changed; }
 
+    // How a recording device context hands out the interface of a type code:
+    // as it is, not at all, or another of its interfaces in its place.
+    enum class Handout { Served, Withheld, WrongType };
+    void setHandout(int interfaceType, Handout handout) { m_handouts[interfaceType] = handout; }
+    Handout handout(int interfaceType) const
+    {
+        const auto found = m_handouts.find(interfaceType);
+        return found == m_handouts.end() ? Handout::Served : found->second;
+    }
+
+    // Runs as each operation is about to answer, with its name: a test's way
+    // into the middle of a caller's work.
+    std::function<void(const std::string&)> onAnswer;
+
     RecordedRenderingCall& record(const char* operation, std::vector<double> arguments);
     int answer(const char* operation) const;
 
@@ -69,6 +87,7 @@ private:
     IRyCRT* m_crt;
     std::vector<RecordedRenderingCall> m_calls;
     std::map<std::string, int> m_answers;
+    std::map<int, Handout> m_handouts;
     double m_fogStart = -100000.0;
     double m_fogEnd = 100000.0;
     bool m_cursorChanged = false;

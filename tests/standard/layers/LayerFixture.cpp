@@ -4,8 +4,10 @@
 #include "BRyLayer.h"
 #include "BRySceneContext.h"
 #include "IRyIndexContextInterfaceOctree.h"
+#include "IRyNotifyReasonInvalidateArea.h"
 #include "IRyNotifyReasonInvalidateLayer.h"
 #include "IRyNotifyReasonInvalidateVolume.h"
+#include "IRyNotifyReasonInvalidateWindow.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
 
@@ -26,6 +28,12 @@ int NoticeRecorder::onNotify(int objectId, int contextId, const BRyNotifyReason*
         const IRyNotifyReasonInvalidateVolume* volume = IRyNotifyReasonInvalidateVolume::cast(m_crt, reason);
         volume->get(&notice.layerId, notice.minimum.data(), notice.maximum.data());
         notice.text = volume->text();
+    } else if (notice.type == RY_NOTIFY_INVALIDATE_AREA) {
+        const IRyNotifyReasonInvalidateArea* area = IRyNotifyReasonInvalidateArea::cast(m_crt, reason);
+        area->get(&notice.layerId, notice.minimum.data(), notice.low.data(), notice.high.data());
+        notice.text = area->text();
+    } else if (notice.type == RY_NOTIFY_INVALIDATE_WINDOW) {
+        notice.text = IRyNotifyReasonInvalidateWindow::cast(m_crt, reason)->text();
     } else if (notice.type == RY_NOTIFY_INVALIDATE_LAYER) {
         const IRyNotifyReasonInvalidateLayer* layer = IRyNotifyReasonInvalidateLayer::cast(m_crt, reason);
         layer->get(&notice.layerId);
@@ -107,4 +115,67 @@ std::vector<IndexedItem> LayerTest::indexedItems(int indexId)
     }
     world->deleteIndexContext(indexId, contextId);
     return items;
+}
+
+std::size_t LayerTest::blocksOutsideTheIndex() const
+{
+    std::size_t count = 0;
+    for (const auto& block : host.liveBlocks()) {
+        count += block.file.find("standard/index/") == std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+std::vector<std::string> LayerTest::noticeTexts() const
+{
+    std::vector<std::string> texts;
+    for (const HeardNotice& notice : heard->notices) {
+        texts.push_back(notice.text);
+    }
+    return texts;
+}
+
+void LayerTest::forEachRefusal(const std::function<void()>& attempt)
+{
+    struct Fault {
+        const char* name;
+        std::function<long()> calls;
+        std::function<void(long)> failNth;
+        std::function<void()> clear;
+    };
+    const Fault faults[] = {
+        {"allocation", [this] { return host.allocationCalls(); }, [this](long n) { host.failAllocation(n); },
+         [this] { host.clearAllocationFailures(); }},
+        {"table call", [this] { return host.tableCalls(); }, [this](long n) { host.failTableCall(n); },
+         [this] { host.clearTableFailures(); }},
+    };
+    for (const Fault& fault : faults) {
+        for (long failing = 1;; ++failing) {
+            SCOPED_TRACE(std::string(fault.name) + " " + std::to_string(failing));
+            const long before = fault.calls();
+            fault.failNth(failing);
+            attempt();
+            const bool reached = fault.calls() - before >= failing;
+            fault.clear();
+            host.clearPrinted();
+            host.clearErrors();
+            if (!reached || ::testing::Test::HasFatalFailure()) {
+                break;
+            }
+        }
+    }
+}
+
+void LayerTest::deleteLayerBeforeItsIndex(int layerId, int indexId, int rendererId)
+{
+    int contextId = 0;
+    ASSERT_EQ(world->createIndexContext(indexId, &contextId), 0);
+    ASSERT_EQ(world->deleteLayer(layerId), 0);
+    EXPECT_EQ(world->findRenderer(rendererId), nullptr);
+    ASSERT_NE(world->findIndex(indexId), nullptr);
+    EXPECT_TRUE(indexedItems(indexId).empty());
+    world->deleteIndexContext(indexId, contextId);
+    EXPECT_EQ(world->deleteIndex(indexId), 0);
+    host.clearPrinted();
+    host.clearErrors();
 }

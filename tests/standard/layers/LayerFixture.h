@@ -5,6 +5,7 @@
 #include "tests/support/HostTest.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +21,15 @@ struct HeardNotice {
     int contextId = 0;
     int layerId = 0;
     std::string text;
+    // Volume notices: the box; area notices: the point in minimum and the
+    // pixel margins around it.
     std::array<double, 3> minimum{};
     std::array<double, 3> maximum{};
+    std::array<float, 2> low{};
+    std::array<float, 2> high{};
 };
 
-// Keeps the volume and layer notices it hears; the notice itself lives only
+// Keeps the volume, area, window and layer notices it hears; the notice itself lives only
 // for the call.
 class NoticeRecorder : public BRyContextObserver {
 public:
@@ -40,8 +45,12 @@ private:
 // One item as a walk of the layer's octree yields it.
 struct IndexedItem {
     BRyDataset* dataset = nullptr;
+    // Volume notices: the box; area notices: the point in minimum and the
+    // pixel margins around it.
     std::array<double, 3> minimum{};
     std::array<double, 3> maximum{};
+    std::array<float, 2> low{};
+    std::array<float, 2> high{};
 };
 
 // The library on a fresh reference host with one world and one scene that
@@ -60,6 +69,20 @@ protected:
     // Every item of the index, walked through a fresh index context that is
     // deleted again.
     std::vector<IndexedItem> indexedItems(int indexId);
+    // Deletes the layer while an open index context keeps its index alive,
+    // expecting the renderer gone and the index holding none of the freed
+    // items; then the context and the index go.
+    void deleteLayerBeforeItsIndex(int layerId, int indexId, int rendererId);
+    // The texts of the notices heard so far, in order.
+    std::vector<std::string> noticeTexts() const;
+    // Runs attempt once with the nth host allocation refused, for n = 1, 2,
+    // ... until an attempt no longer reaches the nth allocation, then the
+    // same with table calls; each run is traced with the fault and n, and
+    // the host's printed text and reports are cleared after it.
+    void forEachRefusal(const std::function<void()>& attempt);
+    // Live host blocks but those of the octree indexes, which keep what they
+    // grew for an insert that failed later (freed with the index).
+    std::size_t blocksOutsideTheIndex() const;
 
     BRyLibrary* library = nullptr;
     CRyWorld* world = nullptr;

@@ -281,6 +281,32 @@ TEST_F(CameraProjectionTest, TheFocalLengthAndPixelSizeOfAWidePerspectiveView)
     EXPECT_EQ(300.0, out[1]);
 }
 
+// An angle inside (0, 180) so narrow that its focal length exceeds a
+// float: projections and rays stay finite all the same.
+TEST_F(CameraProjectionTest, TheNarrowestAnglesStillProjectToFiniteValues)
+{
+    made->setMainViewSize(800, 600);
+    ASSERT_EQ(0, camera->setProjectionMode(0, 1));
+    orient(0, {0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 0.0, 1.0});
+    for (double angle : {1e-20, 1e-40, 1e-300}) {
+        SCOPED_TRACE(angle);
+        ASSERT_EQ(0, camera->setViewAngle(0, angle));
+        const Vec point = {1e6, 1.0, 2.0};
+        double out[3];
+        ASSERT_EQ(0, camera->worldToScreen(0, point.data(), out));
+        EXPECT_TRUE(finite(out, 3));
+        double origin[3];
+        double direction[3];
+        ASSERT_EQ(0, camera->getPickRay(0, 10, 20, origin, direction));
+        EXPECT_TRUE(finite(direction, 3));
+        EXPECT_NEAR(1.0, direction[0], 1e-12);
+        double constant = -1.0;
+        double factor = -1.0;
+        ASSERT_EQ(0, camera->getPixelSize(0, &constant, &factor));
+        EXPECT_TRUE(std::isfinite(factor));
+    }
+}
+
 TEST_F(CameraProjectionTest, PerspectiveDepthsInsideTheEyePlaneBandHaveNoProjection)
 {
     made->setMainViewSize(100, 100);
