@@ -334,18 +334,13 @@ double CRyInteractorMolvaneState::frameTime(std::int32_t windowId)
 
 std::int32_t CRyInteractorMolvaneState::keyDown(std::int32_t windowId, std::int32_t key)
 {
-    if (key < 0 || key >= KEY_COUNT) {
-        return 0;
-    }
-    if (windowId != m_keyTableWindow) {
-        std::memset(m_keys, 0, sizeof m_keys);
-        m_keyTableWindow = windowId;
-    }
-    m_keys[key] = 1;
-    return 0;
+    return setKey(windowId, key, 1);
 }
 
-std::int32_t CRyInteractorMolvaneState::keyUp(std::int32_t windowId, std::int32_t key)
+std::int32_t CRyInteractorMolvaneState::keyUp(std::int32_t windowId, std::int32_t key) { return setKey(windowId, key, 0); }
+
+// The table holds the keys of one window: a key of another starts it afresh.
+std::int32_t CRyInteractorMolvaneState::setKey(std::int32_t windowId, std::int32_t key, std::int32_t down)
 {
     if (key < 0 || key >= KEY_COUNT) {
         return 0;
@@ -354,7 +349,7 @@ std::int32_t CRyInteractorMolvaneState::keyUp(std::int32_t windowId, std::int32_
         std::memset(m_keys, 0, sizeof m_keys);
         m_keyTableWindow = windowId;
     }
-    m_keys[key] = 0;
+    m_keys[key] = down;
     return 0;
 }
 

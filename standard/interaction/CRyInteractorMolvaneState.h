@@ -152,6 +152,7 @@ private:
     void reportError(int line) const;
     CRyWorld* world() const;
     bool findRow(std::int32_t windowId, interactorwindowrecord_t* row) const;
+    std::int32_t setKey(std::int32_t windowId, std::int32_t key, std::int32_t down);
     // setWindowActive, leaving the window's row as written in own and
     // whether it has one in ownFound.
     std::int32_t setWindowActive(std::int32_t windowId, std::int32_t active, interactorwindowrecord_t* own,
