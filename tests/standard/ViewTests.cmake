@@ -58,4 +58,5 @@ qvet_add_test(interactor_tests
     interaction/InteractorStateTest.cpp
     interaction/InteractorOrderTest.cpp
     interaction/InteractorFailureTest.cpp
+    interaction/Win32InteractionTest.cpp
   LIBS qvet_internal qvet_test_support)
