@@ -14,6 +14,7 @@
 #include "core/CRyWorld.h"
 #include "standard/index/CRyIndexContextOctree.h"
 #include "standard/index/CRyIndexOctree.h"
+#include "standard/interaction/CRyInteractorMolvane.h"
 #include "standard/layers/CRyLayerObjectLibrary.h"
 #include "standard/layers/CRyLayerPipe.h"
 #include "standard/layers/CRyLayerPoint.h"
@@ -160,8 +161,14 @@ BRySceneContext* CRyLibraryExtMolvane::createSceneContext(int worldId, int paren
                                            parentId, contextId);
 }
 
-// Subtype 1: CRyInteractorMolvane, null until it is built.
-BRyInteractor* CRyLibraryExtMolvane::createInteractor(int, int, int) { return nullptr; }
+BRyInteractor* CRyLibraryExtMolvane::createInteractor(int type, int id, int worldId)
+{
+    if (type != CRyInteractorMolvane::SUBTYPE) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyInteractorMolvane>(MolvaneHost::services(), MolvaneHost::pool(), __FILE__, __LINE__,
+                                                MolvaneHost::services(), id, worldId);
+}
 
 BRyRenderingDevice* CRyLibraryExtMolvane::createRenderingDevice(int type, int id, int worldId)
 {
@@ -300,7 +307,7 @@ int CRyLibraryExtMolvane::deleteSceneContext(BRySceneContext* context)
 
 int CRyLibraryExtMolvane::deleteInteractor(BRyInteractor* interactor)
 {
-    if (interactor == nullptr || interactor->subtype() != 1) {
+    if (interactor == nullptr || interactor->subtype() != CRyInteractorMolvane::SUBTYPE) {
         reportError(__LINE__);
         return 1;
     }

@@ -27,6 +27,7 @@ CRyWindow::CRyWindow(BRyRuntime* runtime, int id, int worldId)
       m_runtime(runtime),
       m_observer(this),
       m_viewEventHandler(this),
+      m_eventHandler(worldId, id),
       m_camera(runtime, this),
       m_cursor(this),
       m_viewId(0),
@@ -90,12 +91,13 @@ void CRyWindow::reportError(int line) const
 IRyWindowInterface* CRyWindow::getInterface(int interfaceType)
 {
     switch (interfaceType) {
+    case IRyWindowInterfaceEventHandler::INTERFACE_ID:
+        return &m_eventHandler;
     case IRyWindowInterfaceCursor::INTERFACE_ID:
         return &m_cursor;
     case IRyWindowInterfaceCamera::INTERFACE_ID:
         return &m_camera;
     default:
-        // Type 1, the host event interface, is not served yet.
         reportError(__LINE__);
         return nullptr;
     }
@@ -449,13 +451,13 @@ std::int32_t CRyWindow::getMainCamera(double location[3], double direction[3], d
 
 // ---- events of the view
 
-// The host window events come with the window's host event interface;
-// until then there is nobody to tell.
-std::int32_t CRyWindow::onCreate() { return 0; }
+// The host hears of the view's window being made and destroyed with the
+// value 3, as hosts expect it.
+std::int32_t CRyWindow::onCreate() { return m_eventHandler.fireCreateEvent(3); }
 
-std::int32_t CRyWindow::onDestroy() { return 0; }
+std::int32_t CRyWindow::onDestroy() { return m_eventHandler.fireDestroyEvent(3); }
 
-std::int32_t CRyWindow::onTimer() { return 0; }
+std::int32_t CRyWindow::onTimer() { return m_eventHandler.fireTimerEvent(); }
 
 std::int32_t CRyWindow::onSize(std::int32_t width, std::int32_t height)
 {

@@ -7,6 +7,7 @@
 #include "standard/window/CRySceneContextObserver.h"
 #include "standard/window/CRyWindowCursor.h"
 #include "standard/window/CRyWindowInterfaceCamera.h"
+#include "standard/window/CRyWindowInterfaceEventHandler.h"
 #include "standard/window/CRyWindowViewEventHandler.h"
 #include "standard/window/IRyWindowCameraOwner.h"
 
@@ -146,8 +147,7 @@ private:
     BRyRuntime* m_runtime;
     CRySceneContextObserver m_observer;
     CRyWindowViewEventHandler m_viewEventHandler;
-    // The host event interface (type 1) comes with the interaction of
-    // windows; until then getInterface(1) answers null.
+    CRyWindowInterfaceEventHandler m_eventHandler;
     CRyWindowInterfaceCamera m_camera;
     CRyWindowCursor m_cursor;
     std::int32_t m_viewId;

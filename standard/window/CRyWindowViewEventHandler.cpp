@@ -1,6 +1,8 @@
 #include "standard/window/CRyWindowViewEventHandler.h"
 
+#include "BRyInteractor.h"
 #include "BRyView.h"
+#include "IRyInteractorInterfaceView.h"
 #include "IRyViewInterfaceEventSink.h"
 #include "core/CRyModuleHost.h"
 #include "core/CRyWorld.h"
@@ -63,10 +65,49 @@ std::int32_t CRyWindowViewEventHandler::detachFromView()
     return 0;
 }
 
-// The interactor and its view interface come with the interaction of
-// windows: until then a window has no interactor view, and the slots that
-// serve one answer as for a window without it.
-std::int32_t CRyWindowViewEventHandler::refreshInteractor() { return 1; }
+IRyInteractorInterfaceView* CRyWindowViewEventHandler::findInteractorView() const
+{
+    return interactorViewOf(m_window);
+}
+
+IRyInteractorInterfaceView* CRyWindowViewEventHandler::interactorViewOf(CRyWindow* window)
+{
+    CRyWorld* world = window != nullptr ? MolvaneHost::findWorld(window->worldId()) : nullptr;
+    std::int32_t interactorId = 0;
+    if (world == nullptr || window->getInteractor(&interactorId) != 0 || interactorId == 0) {
+        return nullptr;
+    }
+    BRyInteractor* interactor = world->findInteractor(interactorId);
+    if (interactor == nullptr) {
+        return nullptr;
+    }
+    return IRyInteractorInterfaceView::cast(MolvaneHost::services(),
+                                            interactor->getInterface(IRyInteractorInterfaceView::INTERFACE_ID));
+}
+
+CRyWindow* CRyWindowViewEventHandler::findWindow(std::int32_t worldId, std::int32_t windowId)
+{
+    CRyWorld* world = MolvaneHost::findWorld(worldId);
+    BRyWindow* window = world != nullptr ? world->findWindow(windowId) : nullptr;
+    return window != nullptr && window->subtype() == CRyWindow::SUBTYPE ? dynamic_cast<CRyWindow*>(window) : nullptr;
+}
+
+std::int32_t CRyWindowViewEventHandler::refreshInteractor()
+{
+    IRyInteractorInterfaceView* view = findInteractorView();
+    return view != nullptr ? view->refresh(m_window->worldId(), m_window->id()) : 1;
+}
+
+template <class Call>
+std::int32_t CRyWindowViewEventHandler::toInteractor(Call call)
+{
+    IRyInteractorInterfaceView* view = findInteractorView();
+    if (view == nullptr) {
+        return 1;
+    }
+    call(view, m_window->worldId(), m_window->id());
+    return 0;
+}
 
 std::int32_t CRyWindowViewEventHandler::onCreate() { return m_window->onCreate(); }
 
@@ -81,9 +122,14 @@ std::int32_t CRyWindowViewEventHandler::updateCursor(std::int32_t value) { retur
 
 std::int32_t CRyWindowViewEventHandler::onSize(std::int32_t width, std::int32_t height)
 {
-    // The interactor's resize follows the window's with the interaction of
-    // windows.
-    return m_window->onSize(width, height);
+    const std::int32_t result = m_window->onSize(width, height);
+    if (result != 0) {
+        return result;
+    }
+    toInteractor([&](IRyInteractorInterfaceView* view, std::int32_t worldId, std::int32_t windowId) {
+        view->resize(worldId, windowId, width, height);
+    });
+    return 0;
 }
 
 std::int32_t CRyWindowViewEventHandler::onSetFocus() { return 0; }
@@ -96,22 +142,90 @@ std::int32_t CRyWindowViewEventHandler::onEraseBackground() { return 0; }
 // device context attaches, and the registration carries over to it.
 std::int32_t CRyWindowViewEventHandler::onDestroy() { return m_window->onDestroy(); }
 
-std::int32_t CRyWindowViewEventHandler::onTimer() { return m_window->onTimer(); }
+// The interactor's step may run host code that deletes the window, and this
+// handler with it: the window is found again by its id before it is told.
+std::int32_t CRyWindowViewEventHandler::onTimer()
+{
+    const std::int32_t worldId = m_window->worldId();
+    const std::int32_t windowId = m_window->id();
+    if (IRyInteractorInterfaceView* view = findInteractorView()) {
+        view->timerTick(worldId, windowId);
+    }
+    CRyWindow* window = findWindow(worldId, windowId);
+    return window != nullptr ? window->onTimer() : 0;
+}
 
 // Input is the interactor's; without an interactor view it is dropped.
-std::int32_t CRyWindowViewEventHandler::onMouseMove(std::int32_t, std::int32_t, std::int32_t) { return 1; }
+std::int32_t CRyWindowViewEventHandler::onMouseMove(std::int32_t x, std::int32_t y, std::int32_t kind)
+{
+    const std::int32_t worldId = m_window->worldId();
+    const std::int32_t windowId = m_window->id();
+    IRyInteractorInterfaceView* view = findInteractorView();
+    if (view == nullptr) {
+        return 1;
+    }
+    switch (kind) {
+    case MOUSE_ENTER:
+        view->mouseEnter(worldId, windowId);
+        // The host heard the enter and may have deleted window or interactor.
+        view = interactorViewOf(findWindow(worldId, windowId));
+        if (view != nullptr) {
+            view->mouseMove(worldId, windowId, x, y);
+        }
+        break;
+    case MOUSE_MOVE:
+        view->mouseMove(worldId, windowId, x, y);
+        break;
+    case MOUSE_LEAVE:
+        view->mouseLeave(worldId, windowId);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
 
-std::int32_t CRyWindowViewEventHandler::onButtonUp(std::int32_t) { return 1; }
+std::int32_t CRyWindowViewEventHandler::onButtonUp(std::int32_t button)
+{
+    return toInteractor([&](IRyInteractorInterfaceView* view, std::int32_t worldId, std::int32_t windowId) {
+        view->buttonUp(worldId, windowId, button);
+    });
+}
 
-std::int32_t CRyWindowViewEventHandler::onButtonDown(std::int32_t) { return 1; }
+std::int32_t CRyWindowViewEventHandler::onButtonDown(std::int32_t button)
+{
+    return toInteractor([&](IRyInteractorInterfaceView* view, std::int32_t worldId, std::int32_t windowId) {
+        view->buttonDown(worldId, windowId, button);
+    });
+}
 
-std::int32_t CRyWindowViewEventHandler::onDoubleClick(std::int32_t) { return 1; }
+std::int32_t CRyWindowViewEventHandler::onDoubleClick(std::int32_t button)
+{
+    return toInteractor([&](IRyInteractorInterfaceView* view, std::int32_t worldId, std::int32_t windowId) {
+        view->doubleClick(worldId, windowId, button);
+    });
+}
 
-std::int32_t CRyWindowViewEventHandler::onWheel(std::int32_t) { return 1; }
+std::int32_t CRyWindowViewEventHandler::onWheel(std::int32_t delta)
+{
+    return toInteractor([&](IRyInteractorInterfaceView* view, std::int32_t worldId, std::int32_t windowId) {
+        view->wheel(worldId, windowId, delta);
+    });
+}
 
-std::int32_t CRyWindowViewEventHandler::onKeyUp(std::int32_t) { return 1; }
+std::int32_t CRyWindowViewEventHandler::onKeyUp(std::int32_t key)
+{
+    return toInteractor([&](IRyInteractorInterfaceView* view, std::int32_t worldId, std::int32_t windowId) {
+        view->keyUp(worldId, windowId, key);
+    });
+}
 
-std::int32_t CRyWindowViewEventHandler::onKeyDown(std::int32_t) { return 1; }
+std::int32_t CRyWindowViewEventHandler::onKeyDown(std::int32_t key)
+{
+    return toInteractor([&](IRyInteractorInterfaceView* view, std::int32_t worldId, std::int32_t windowId) {
+        view->keyDown(worldId, windowId, key);
+    });
+}
 
 std::int32_t CRyWindowViewEventHandler::onDisplayChanged() { return m_window->onDisplayChanged(); }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CRyWindow;
+class IRyInteractorInterfaceView;
 class IRyViewInterfaceEventSink;
 
 // The window's receiver of its view's events. Painting, the cursor overlay,
@@ -55,8 +56,18 @@ public:
     // The interactor's refresh of its feedback; 1 while the window has no
     // interactor view.
     std::int32_t refreshInteractor();
+    // The input side of the window's interactor, looked up afresh; null when
+    // the window names none, it is gone or serves no input side.
+    IRyInteractorInterfaceView* findInteractorView() const;
 
 private:
+    static IRyInteractorInterfaceView* interactorViewOf(CRyWindow* window);
+    // The standard window of that id, or null.
+    static CRyWindow* findWindow(std::int32_t worldId, std::int32_t windowId);
+    // call(view, world id, window id) on the interactor view; 1 without one.
+    template <class Call>
+    std::int32_t toInteractor(Call call);
+
     // The sink of a view of the window's world; null, reported at line, when
     // the view or its sink is missing.
     IRyViewInterfaceEventSink* findSink(std::int32_t viewId, int line) const;

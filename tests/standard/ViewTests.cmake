@@ -49,3 +49,14 @@ qvet_add_test(win32_view_class_tests
 qvet_add_test(external_view_tests
   SOURCES views/ExternalViewTest.cpp
   LIBS qvet_internal qvet_test_support)
+
+# Interactors: navigation state, handlers and input order, on stand-in
+# windows with real cameras.
+qvet_add_test(interactor_tests
+  SOURCES
+    interaction/NavigationTest.cpp
+    interaction/InteractorStateTest.cpp
+    interaction/InteractorOrderTest.cpp
+    interaction/InteractorFailureTest.cpp
+    interaction/Win32InteractionTest.cpp
+  LIBS qvet_internal qvet_test_support)

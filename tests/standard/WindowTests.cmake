@@ -6,4 +6,5 @@ qvet_add_test(window_tests
     window/WindowInvalidationTest.cpp
     window/WindowAttachTest.cpp
     window/WindowCursorTest.cpp
+    window/WindowEventTest.cpp
   LIBS qvet_internal qvet_test_support)
