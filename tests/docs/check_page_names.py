@@ -8,8 +8,8 @@ at --root:
   * paths with a slash: a folder (written with a trailing slash) must be a
     folder, a file (last part with an extension) must exist; `*` globs must
     match something;
-  * bare file names with a source extension (CRyWindow.h, qvet.map) must be
-    the name of some file in the tree;
+  * bare file names with a source extension (CRyWindow.h, qvet.map, or a
+    glob such as *Tests.cmake) must match the name of some file in the tree;
   * class names of the library's naming scheme (CRy..., IRy..., BRy...) must
     be declared as a class, struct or namespace, and `Class::member` must be defined
     out of line or named in the file that declares the class;
@@ -25,6 +25,7 @@ missing: the check of the checker itself.
 """
 
 import argparse
+import fnmatch
 import glob
 import os
 import re
@@ -34,7 +35,7 @@ SOURCE_SUFFIXES = (".h", ".cpp", ".inc", ".cmake", ".in", ".py", ".sh", ".map", 
 BARE_FILE_EXTENSIONS = "h|cpp|inc|cmake|md|py|sh|map|txt|in"
 
 PATH_TOKEN = re.compile(r"(?<![\w./<>:-])([\w.*-]+(?:/[\w.*-]+)+/?)")
-BARE_FILE = re.compile(r"(?<![\w./<>-])([\w-]+(?:\.[\w-]+)*\.(?:%s))(?![\w/.])" % BARE_FILE_EXTENSIONS)
+BARE_FILE = re.compile(r"(?<![\w./<>*-])([\w*-]+(?:\.[\w-]+)*\.(?:%s))(?![\w/.])" % BARE_FILE_EXTENSIONS)
 LIBRARY_CLASS = re.compile(r"(?<![\w])((?:[A-Z]\w*::)*)([CIB]Ry[A-Z]\w*)(?:::(\w+))?")
 BACKTICKED = re.compile(r"`([^`\n]+)`")
 IDENTIFIER = re.compile(r"^[A-Za-z_]\w*(?:::[A-Za-z_]\w*)*$")
@@ -112,7 +113,7 @@ def missing_names(page_text, tree):
             note(token)
 
     for name in BARE_FILE.findall(page_text):
-        if name not in tree.basenames:
+        if not fnmatch.filter(tree.basenames, name):
             note(name)
 
     # Class names inside the paths and file names checked above are not
