@@ -1,5 +1,17 @@
 #include "opengl/CRyLibExtOpenGL.h"
 
+#include "RyPlacement.h"
+#include "core/CRyModuleHost.h"
+#include "core/CRyWorld.h"
+#include "opengl/CRyRenderingDeviceContextOpenGL.h"
+#include "opengl/CRyRenderingDeviceOpenGL.h"
+
+namespace {
+
+using OpenGLHost = CRyModuleHost<openGLRuntime>;
+
+} // namespace
+
 CRyRuntime* openGLRuntime()
 {
     return CRyLibraryExtFactoryOpenGL::runtime();
@@ -12,27 +24,42 @@ CRyLibraryExtOpenGL::CRyLibraryExtOpenGL(IRyCRT* crt)
 
 CRyLibraryExtOpenGL::~CRyLibraryExtOpenGL() = default;
 
-// The OpenGL rendering device and its context come with their own classes;
-// until then nothing is made here and the library asks the next extension.
-BRyRenderingDevice* CRyLibraryExtOpenGL::createRenderingDevice(int, int, int)
+BRyRenderingDevice* CRyLibraryExtOpenGL::createRenderingDevice(int type, int id, int worldId)
 {
-    return nullptr;
+    if (type != CRyRenderingDeviceOpenGL::SUBTYPE) {
+        return nullptr;
+    }
+    return ryPlacementNew<CRyRenderingDeviceOpenGL>(OpenGLHost::services(), OpenGLHost::pool(), __FILE__, __LINE__,
+                                                    OpenGLHost::services(), id, worldId);
 }
 
-BRyRenderingDeviceContext* CRyLibraryExtOpenGL::createRenderingDeviceContext(int, int, int)
+BRyRenderingDeviceContext* CRyLibraryExtOpenGL::createRenderingDeviceContext(int worldId, int parentId, int contextId)
 {
-    return nullptr;
+    CRyWorld* world = OpenGLHost::findWorld(worldId);
+    BRyRenderingDevice* device = world != nullptr ? world->findRenderingDevice(parentId) : nullptr;
+    if (device == nullptr) {
+        return nullptr;
+    }
+    if (device->subtype() != CRyRenderingDeviceOpenGL::SUBTYPE) {
+        if (IRyCRT* services = OpenGLHost::services()) {
+            services->error(__FILE__, __LINE__);
+        }
+        return nullptr;
+    }
+    return static_cast<CRyRenderingDeviceOpenGL*>(device)->createContext(contextId);
 }
 
-// Nothing is made here yet, so nothing handed in is ours.
-int CRyLibraryExtOpenGL::deleteRenderingDevice(BRyRenderingDevice*)
+// The library hands these only objects this extension made.
+int CRyLibraryExtOpenGL::deleteRenderingDevice(BRyRenderingDevice* device)
 {
-    return 1;
+    ryPlacementDelete(OpenGLHost::services(), device, OpenGLHost::pool(), __FILE__, __LINE__);
+    return 0;
 }
 
-int CRyLibraryExtOpenGL::deleteRenderingDeviceContext(BRyRenderingDeviceContext*)
+int CRyLibraryExtOpenGL::deleteRenderingDeviceContext(BRyRenderingDeviceContext* context)
 {
-    return 1;
+    ryPlacementDelete(OpenGLHost::services(), context, OpenGLHost::pool(), __FILE__, __LINE__);
+    return 0;
 }
 
 CRyLibraryExtFactoryOpenGL::~CRyLibraryExtFactoryOpenGL() = default;

@@ -23,7 +23,21 @@ KorvelBoxLayer::KorvelBoxLayer(CRyWorld& world, IRyCRT* crt)
     m_korvel->setMaterialDynamicClipping(m_presentationId, m_materialId, 0, 0);
 }
 
+int KorvelBoxLayer::addMaterial(std::uint32_t colour)
+{
+    int id = 0;
+    m_korvel->createMaterial(&id, 0, 0);
+    m_korvel->setMaterialColor(m_presentationId, id, 0, &colour);
+    m_korvel->setMaterialDynamicClipping(m_presentationId, id, 0, 0);
+    return id;
+}
+
 void KorvelBoxLayer::addUnitBox(const double low[3])
+{
+    addUnitBox(low, m_materialId);
+}
+
+void KorvelBoxLayer::addUnitBox(const double low[3], int materialId)
 {
     double vertices[8][3];
     for (int v = 0; v < 8; ++v) {
@@ -35,7 +49,7 @@ void KorvelBoxLayer::addUnitBox(const double low[3])
     m_korvel->createObject(&member);
     m_korvel->createCompiledObject(member, 8, vertices, 6, m_box.normals, 0, nullptr, 0, nullptr, 0, nullptr, 24,
                                    m_box.corners, 12, m_box.triangles);
-    m_korvel->setMaterialID(member, m_materialId);
+    m_korvel->setMaterialID(member, materialId);
     m_korvel->addKorvelObject(member, m_indexId);
 }
 

@@ -2,6 +2,8 @@
 
 #include "bench/support/BoxArrays.h"
 
+#include <cstdint>
+
 class CRyWorld;
 class IRyCRT;
 class IRyLayerInterfaceKorvelObjects;
@@ -15,8 +17,12 @@ class KorvelBoxLayer {
 public:
     KorvelBoxLayer(CRyWorld& world, IRyCRT* crt);
 
-    // A unit box from low to low + (1, 1, 1), in the layer's index.
+    // A unit box from low to low + (1, 1, 1), in the layer's index, of the
+    // white material or of the given one.
     void addUnitBox(const double low[3]);
+    void addUnitBox(const double low[3], int materialId);
+    // A further material of the presentation without dynamic clipping.
+    int addMaterial(std::uint32_t colour);
 
     int layerId() const { return m_layerId; }
     int indexId() const { return m_indexId; }

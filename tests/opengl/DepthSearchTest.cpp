@@ -26,6 +26,7 @@
 namespace {
 
 using qvettest::add;
+using qvettest::boxTriangles;
 using qvettest::cross;
 using qvettest::dot;
 using qvettest::scale;
@@ -94,21 +95,6 @@ std::vector<Vec> clipPolygon(const std::vector<Vec>& polygon, const CRyVector4d&
         }
     }
     return out;
-}
-
-// The 12 triangles of the box from low to high.
-std::vector<std::array<Vec, 3>> boxTriangles(const Vec& low, const Vec& high)
-{
-    auto corner = [&](int i) {
-        return Vec{(i & 1) ? high[0] : low[0], (i & 2) ? high[1] : low[1], (i & 4) ? high[2] : low[2]};
-    };
-    const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-    std::vector<std::array<Vec, 3>> triangles;
-    for (const auto& face : faces) {
-        triangles.push_back({corner(face[0]), corner(face[1]), corner(face[2])});
-        triangles.push_back({corner(face[0]), corner(face[2]), corner(face[3])});
-    }
-    return triangles;
 }
 
 struct Member {

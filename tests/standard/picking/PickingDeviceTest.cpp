@@ -427,7 +427,7 @@ TEST_F(PickingDeviceTest, TheDeviceAndItsContextAreLibraryObjectsOfTheStandardEx
     // reported.
     int other = 0;
     host.clearErrors();
-    EXPECT_EQ(2, world->createRenderingDevice(1, &other, __FILE__, __LINE__));
+    EXPECT_EQ(2, world->createRenderingDevice(4, &other, __FILE__, __LINE__));
     EXPECT_FALSE(host.errors().empty());
     host.clearErrors();
 }
