@@ -57,10 +57,10 @@ public:
 
 private:
     std::uint64_t position_ = 0;  // place of the row last returned
-    // The row iterator at position_, kept while no row has left the table
-    // since, so that a quiet scan steps in constant time.
+    // The position of the row at position_, kept while no row has moved in
+    // the table since, so that a quiet scan steps in constant time.
     bool cached_ = false;
-    StoreTable::Rows::const_iterator cachedAt_;
+    StoreTable::Rows::Position cachedAt_{};
     std::uint64_t cachedVersion_ = 0;
 };
 
@@ -75,16 +75,23 @@ public:
     RyTableHandle index() const { return index_; }
 
 private:
+    // The index walked, kept while the table's index set stays as it was.
+    const StoreIndex* indexAt(const StoreTable& table);
+
     RyTableHandle index_;
-    std::vector<unsigned char> low_;
-    std::vector<unsigned char> high_;
+    const StoreIndex* cachedIndex_ = nullptr;
+    std::uint64_t cachedIndexVersion_ = 0;
+    // The bounds' keys and the key of the row last returned (a copy, since
+    // the row itself may be gone by the next step), one record each.
+    std::vector<unsigned char> keys_;
+    std::size_t recordSize_;
     bool started_ = false;
-    // The key and place of the row last returned; a copy, since the row
-    // itself may be gone by the next step.
-    std::vector<unsigned char> positionKey_;
+    bool bounded_ = false;  // whether high_ has been turned into a probe
+    StoreIndex::Entry high_{};
+    std::uint64_t positionPrefix_ = 0;
     std::uint64_t positionPlace_ = 0;
     bool cached_ = false;
-    StoreIndex::Position cachedAt_;
+    StoreIndex::Position cachedAt_{};
     std::uint64_t cachedVersion_ = 0;
 };
 

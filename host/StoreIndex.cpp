@@ -7,20 +7,35 @@ namespace qvethost {
 StoreIndex::StoreIndex(KeyOrder order, bool unique)
     : order_(std::move(order)), unique_(unique), entries_(EntryLess(&order_))
 {
+    if (unique_)
+        exact_.emplace(order_);
+}
+
+void StoreIndex::add(const StoreRow& row)
+{
+    std::uint64_t prefix = order_.prefix(row.bytes);
+    entries_.insert(Entry{prefix, row.place, row.bytes, &row});
+    if (exact_)
+        exact_->add(prefix, &row);
 }
 
 const StoreRow* StoreIndex::first(const unsigned char* key) const
 {
-    auto found = entries_.lower_bound(probe(key, 0));
-    if (found == entries_.end() || !order_.sameKey(found->key, key))
+    if (exact_)
+        return exact_->find(order_.prefix(key), key);
+    Entry wanted = probe(key, 0);
+    Position found = entries_.lowerBound(wanted);
+    if (entries_.atEnd(found) || !sameKey(entries_.at(found), wanted))
         return nullptr;
-    return found->row;
+    return entries_.at(found).row;
 }
 
 void StoreIndex::drop(const StoreRow& row)
 {
-    entries_.erase(Entry{row.bytes.get(), row.place, &row});
-    ++version_;
+    std::uint64_t prefix = order_.prefix(row.bytes);
+    entries_.erase(Entry{prefix, row.place, row.bytes, &row});
+    if (exact_)
+        exact_->drop(prefix, &row);
 }
 
 }  // namespace qvethost

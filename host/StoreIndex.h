@@ -1,45 +1,57 @@
 #pragma once
 
 #include "host/KeyOrder.h"
+#include "host/OrderedBlocks.h"
+#include "host/PrefixHash.h"
 #include "host/StoreRow.h"
 
 #include <cstdint>
-#include <set>
+#include <optional>
 
 namespace qvethost {
 
 // One index of a store table: the table's rows ordered by key and, among rows
-// with equal keys, by their place in the table's scans (StoreOrder). The index holds pointers to rows the table
-// owns; the table keeps it in step on every insert, key change and removal.
+// with equal keys, by their place in the table's scans (StoreOrder). A unique
+// index keeps a hash beside the order for exact finds. The index holds
+// pointers to rows the table owns; the table keeps it in step on every
+// insert, key change and removal.
 class StoreIndex {
 public:
-    // An entry, and also a position in the order: the row's key bytes and
-    // place, kept in the entry so that comparisons do not have to go through
-    // the row. A probe has no row; with place 0 it lies before every row
-    // with its key, with the largest place after all of them.
+    // An entry, and also a position in the order: the prefix of the row's
+    // normalised key (KeyOrder), its key bytes and its place, kept in the
+    // entry so that most comparisons decide on the first number and none has
+    // to go through the row. A probe has no row; with place 0 it lies before
+    // every row with its key, with the largest place after all of them.
     struct Entry {
-        const unsigned char* key;
+        std::uint64_t prefix;
         std::uint64_t place;
+        const unsigned char* key;
         const StoreRow* row;
     };
 
     class EntryLess {
     public:
         explicit EntryLess(const KeyOrder* order) : order_(order) {}
+        // Equal prefixes are the rare case (but for equal keys): the common
+        // one stays a single comparison the searches can do without a branch.
         bool operator()(const Entry& a, const Entry& b) const
         {
-            int order = order_->compare(a.key, b.key);
-            return order != 0 ? order < 0 : a.place < b.place;
+            if (__builtin_expect(a.prefix == b.prefix, 0)) {
+                int order = order_->prefixDecides() ? 0 : order_->compare(a.key, b.key);
+                return order != 0 ? order < 0 : a.place < b.place;
+            }
+            return a.prefix < b.prefix;
         }
 
     private:
         const KeyOrder* order_;
     };
 
-    using Entries = std::set<Entry, EntryLess>;
-    using Position = Entries::const_iterator;
-
-    static Entry probe(const unsigned char* key, std::uint64_t place) { return Entry{key, place, nullptr}; }
+    // 64 entries of 32 bytes: a block of a few cache lines' worth of moves
+    // per insert, and few enough blocks that the array of block ends stays
+    // in cache for tables of a million rows.
+    using Entries = OrderedBlocks<Entry, EntryLess, 64>;
+    using Position = Entries::Position;
 
     StoreIndex(KeyOrder order, bool unique);
     StoreIndex(const StoreIndex&) = delete;
@@ -48,28 +60,46 @@ public:
     bool unique() const { return unique_; }
     const KeyOrder& order() const { return order_; }
 
+    Entry probe(const unsigned char* key, std::uint64_t place) const
+    {
+        return Entry{order_.prefix(key), place, key, nullptr};
+    }
+    bool sameKey(const Entry& a, const Entry& b) const
+    {
+        return order_.compareWithPrefixes(a.prefix, a.key, b.prefix, b.key) == 0;
+    }
+
+    // Whether the key of a lies at or before the key of b.
+    bool sameKeyOrBefore(const Entry& a, const Entry& b) const
+    {
+        return order_.compareWithPrefixes(a.prefix, a.key, b.prefix, b.key) <= 0;
+    }
+
     // The first row, in the index's order, whose key equals the record's, or
     // null.
     const StoreRow* first(const unsigned char* key) const;
 
-    void add(const StoreRow& row) { entries_.insert(Entry{row.bytes.get(), row.place, &row}); }
+    void add(const StoreRow& row);
     // Must be called while the row still has the bytes it was added with.
     void drop(const StoreRow& row);
 
-    Position lowerBound(const Entry& position) const { return entries_.lower_bound(position); }
-    Position upperBound(const Entry& position) const { return entries_.upper_bound(position); }
-    Position end() const { return entries_.end(); }
+    Position lowerBound(const Entry& position) const { return entries_.lowerBound(position); }
+    Position upperBound(const Entry& position) const { return entries_.upperBound(position); }
+    bool atEnd(Position at) const { return entries_.atEnd(at); }
+    const Entry& at(Position at) const { return entries_.at(at); }
+    Position next(Position at) const { return entries_.next(at); }
     std::size_t size() const { return entries_.size(); }
 
-    // Changes whenever an entry leaves, which is the only change that can
+    // Changes whenever entries move, which is the only change that can
     // invalidate a Position someone keeps.
-    std::uint64_t version() const { return version_; }
+    std::uint64_t version() const { return entries_.version(); }
 
 private:
     KeyOrder order_;
     bool unique_;
     Entries entries_;
-    std::uint64_t version_ = 0;
+    // A unique index also finds its rows by hash.
+    std::optional<PrefixHash> exact_;
 };
 
 }  // namespace qvethost

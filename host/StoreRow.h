@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 namespace qvethost {
 
@@ -10,11 +9,12 @@ namespace qvethost {
 // with every insert and are never reused in a table, so a cursor can tell the
 // rows inserted after it opened. Places (StoreOrder) are unique in a table
 // too; they give full scans their order and break ties between rows whose
-// keys are equal in a non-unique index.
+// keys are equal in a non-unique index. A row and its record share one slot
+// of the table's RowPool.
 struct StoreRow {
     std::uint64_t sequence;
     std::uint64_t place;
-    std::unique_ptr<unsigned char[]> bytes;
+    unsigned char* bytes;
 };
 
 }  // namespace qvethost

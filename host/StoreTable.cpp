@@ -8,7 +8,8 @@
 namespace qvethost {
 
 StoreTable::StoreTable(RecordLayout layout, std::string file, int line, RyTableHandle handle, StoreOrder order)
-    : layout_(std::move(layout)), file_(std::move(file)), line_(line), handle_(handle), order_(order)
+    : layout_(std::move(layout)), file_(std::move(file)), line_(line), handle_(handle), order_(order),
+      pool_(layout_.recordSize())
 {
 }
 
@@ -23,18 +24,23 @@ StoreIndex* StoreTable::addIndex(RyTableHandle handle, const std::vector<int>& k
         keys.push_back(layout_.columns()[static_cast<std::size_t>(column)]);
     }
     auto index = std::make_unique<StoreIndex>(KeyOrder(std::move(keys)), unique);
-    for (const auto& entry : rows_) {
-        const StoreRow& row = entry.second;
-        if (unique && index->first(row.bytes.get()))
+    for (Rows::Position at = rows_.begin(); !rows_.atEnd(at); at = rows_.next(at)) {
+        const StoreRow& row = *rows_.at(at).row;
+        if (unique && index->first(row.bytes))
             return nullptr;
         index->add(row);
     }
     StoreIndex* added = index.get();
     indexes_[handle] = std::move(index);
+    ++indexVersion_;
     return added;
 }
 
-bool StoreTable::removeIndex(RyTableHandle handle) { return indexes_.erase(handle) != 0; }
+bool StoreTable::removeIndex(RyTableHandle handle)
+{
+    ++indexVersion_;
+    return indexes_.erase(handle) != 0;
+}
 
 StoreIndex* StoreTable::index(RyTableHandle handle) const
 {
@@ -69,11 +75,11 @@ int StoreTable::insert(const unsigned char* record)
         return kStoreDuplicateKey;
     std::uint64_t sequence = ++lastSequence_;
     std::uint64_t place = order_.place(handle_, sequence);
-    StoreRow row{sequence, place, std::make_unique<unsigned char[]>(layout_.recordSize())};
-    std::memcpy(row.bytes.get(), record, layout_.recordSize());
-    const StoreRow& stored = rows_.emplace_hint(rows_.end(), place, std::move(row))->second;
+    StoreRow* stored = pool_.make(sequence, place);
+    std::memcpy(stored->bytes, record, layout_.recordSize());
+    rows_.insert(RowEntry{place, stored});
     for (auto& entry : indexes_)
-        entry.second->add(stored);
+        entry.second->add(*stored);
     return kStoreDone;
 }
 
@@ -86,12 +92,12 @@ int StoreTable::replace(const StoreRow& row, const unsigned char* record)
     std::vector<StoreIndex*> rekeyed;
     for (auto& entry : indexes_) {
         StoreIndex& index = *entry.second;
-        if (!index.order().sameKey(row.bytes.get(), record)) {
+        if (!index.order().sameKey(row.bytes, record)) {
             index.drop(row);
             rekeyed.push_back(&index);
         }
     }
-    std::memcpy(row.bytes.get(), record, layout_.recordSize());
+    std::memcpy(row.bytes, record, layout_.recordSize());
     for (StoreIndex* index : rekeyed)
         index->add(row);
     return kStoreDone;
@@ -101,16 +107,16 @@ void StoreTable::erase(const StoreRow& row)
 {
     for (auto& entry : indexes_)
         entry.second->drop(row);
-    // The row is the map's own element: its key is copied out before erasing.
-    std::uint64_t place = row.place;
-    rows_.erase(place);
-    ++version_;
+    rows_.erase(RowEntry{row.place, nullptr});
+    pool_.release(const_cast<StoreRow*>(&row));
 }
 
 const StoreRow* StoreTable::row(std::uint64_t place) const
 {
-    auto found = rows_.find(place);
-    return found == rows_.end() ? nullptr : &found->second;
+    Rows::Position found = rows_.lowerBound(RowEntry{place, nullptr});
+    if (rows_.atEnd(found) || rows_.at(found).place != place)
+        return nullptr;
+    return rows_.at(found).row;
 }
 
 }  // namespace qvethost

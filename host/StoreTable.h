@@ -1,7 +1,9 @@
 #pragma once
 
 #include "IRyTableStore.h"
+#include "host/OrderedBlocks.h"
 #include "host/RecordLayout.h"
+#include "host/RowPool.h"
 #include "host/StoreIndex.h"
 #include "host/StoreOrder.h"
 #include "host/StoreRow.h"
@@ -19,7 +21,15 @@ namespace qvethost {
 // second row under a key of a unique index is refused before anything moves.
 class StoreTable {
 public:
-    using Rows = std::map<std::uint64_t, StoreRow>;
+    // The rows by place, for full scans and for finding a row from its place.
+    struct RowEntry {
+        std::uint64_t place;
+        StoreRow* row;
+    };
+    struct PlaceLess {
+        bool operator()(const RowEntry& a, const RowEntry& b) const { return a.place < b.place; }
+    };
+    using Rows = OrderedBlocks<RowEntry, PlaceLess, 128>;
 
     // handle: the table's own, from which order places its rows.
     StoreTable(RecordLayout layout, std::string file, int line, RyTableHandle handle, StoreOrder order);
@@ -50,12 +60,12 @@ public:
     std::size_t rowCount() const { return rows_.size(); }
 
     // Full scans walk the rows by place.
-    Rows::const_iterator rowsAfter(std::uint64_t place) const { return rows_.upper_bound(place); }
-    Rows::const_iterator rowsEnd() const { return rows_.end(); }
+    const Rows& rows() const { return rows_; }
+    Rows::Position rowsAfter(std::uint64_t place) const { return rows_.upperBound(RowEntry{place, nullptr}); }
     std::uint64_t lastSequence() const { return lastSequence_; }
-    // Changes whenever a row leaves, the only change that invalidates a
-    // row iterator someone keeps.
-    std::uint64_t version() const { return version_; }
+    // Changes whenever the index set changes, so that a cursor can keep the
+    // index it walks between steps.
+    std::uint64_t indexVersion() const { return indexVersion_; }
 
 private:
     // Whether some other row than `except` holds the record's key in a unique
@@ -67,10 +77,11 @@ private:
     int line_;
     RyTableHandle handle_;
     StoreOrder order_;
+    RowPool pool_;
     Rows rows_;
     std::map<RyTableHandle, std::unique_ptr<StoreIndex>> indexes_;
     std::uint64_t lastSequence_ = 0;
-    std::uint64_t version_ = 0;
+    std::uint64_t indexVersion_ = 0;
 };
 
 }  // namespace qvethost

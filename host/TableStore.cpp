@@ -40,6 +40,8 @@ StoreTable* TableStore::findTable(RyTableHandle table) const
 
 TableStore::IndexRef TableStore::findIndex(RyTableHandle index) const
 {
+    if (index != 0 && index == lastIndex_)
+        return lastIndexRef_;
     auto found = indexTables_.find(index);
     if (found == indexTables_.end())
         return {nullptr, nullptr};
@@ -47,13 +49,36 @@ TableStore::IndexRef TableStore::findIndex(RyTableHandle index) const
     if (!table)
         return {nullptr, nullptr};
     StoreIndex* stored = table->index(index);
-    return {stored ? table : nullptr, stored};
+    if (!stored)
+        return {nullptr, nullptr};
+    lastIndex_ = index;
+    lastIndexRef_ = IndexRef{table, stored};
+    return lastIndexRef_;
 }
 
-StoreCursor* TableStore::findCursor(RyTableHandle cursor) const
+TableStore::CursorRef TableStore::findCursorAndTable(RyTableHandle cursor) const
 {
+    if (cursor != 0 && cursor == lastCursor_)
+        return lastCursorRef_;
     auto found = cursors_.find(cursor);
-    return found == cursors_.end() ? nullptr : found->second.get();
+    if (found == cursors_.end())
+        return {nullptr, nullptr};
+    CursorRef ref{found->second.get(), findTable(found->second->table())};
+    // A cursor whose table has gone is not kept: its answer is cheap to
+    // find again and rare.
+    if (ref.table) {
+        lastCursor_ = cursor;
+        lastCursorRef_ = ref;
+    }
+    return ref;
+}
+
+void TableStore::forgetLookups()
+{
+    lastIndex_ = 0;
+    lastIndexRef_ = IndexRef{nullptr, nullptr};
+    lastCursor_ = 0;
+    lastCursorRef_ = CursorRef{nullptr, nullptr};
 }
 
 RyTableHandle TableStore::createTable(const int*, const int* columns, const char* file, int line)
@@ -77,6 +102,7 @@ int TableStore::destroyTable(RyTableHandle table)
     StoreTable* stored = findTable(table);
     if (!stored)
         return kStoreUnknownHandle;
+    forgetLookups();
     for (RyTableHandle index : stored->indexHandles())
         indexTables_.erase(index);
     tables_.erase(table);
@@ -114,6 +140,7 @@ int TableStore::destroyIndex(RyTableHandle index)
     IndexRef found = findIndex(index);
     if (!found.index)
         return kStoreUnknownHandle;
+    forgetLookups();
     found.table->removeIndex(index);
     indexTables_.erase(index);
     return kStoreDone;
@@ -143,7 +170,7 @@ int TableStore::find(RyTableHandle index, void* record)
     const StoreRow* row = found.index->first(bytes(record));
     if (!row)
         return kStoreAbsent;
-    std::memcpy(record, row->bytes.get(), found.table->recordSize());
+    std::memcpy(record, row->bytes, found.table->recordSize());
     return kStoreDone;
 }
 
@@ -213,11 +240,8 @@ int TableStore::next(RyTableHandle cursor, void* record)
 {
     if (faults_.nextCallFails())
         return kStoreInjectedFailure;
-    StoreCursor* open = findCursor(cursor);
-    if (!open)
-        return kStoreUnknownHandle;
-    StoreTable* table = findTable(open->table());
-    if (!table)
+    auto [open, table] = findCursorAndTable(cursor);
+    if (!open || !table)
         return kStoreUnknownHandle;
     if (!record)
         return kStoreInvalidArgument;
@@ -228,11 +252,8 @@ int TableStore::updateCurrent(RyTableHandle cursor, const void* record)
 {
     if (faults_.nextCallFails())
         return kStoreInjectedFailure;
-    StoreCursor* open = findCursor(cursor);
-    if (!open)
-        return kStoreUnknownHandle;
-    StoreTable* table = findTable(open->table());
-    if (!table)
+    auto [open, table] = findCursorAndTable(cursor);
+    if (!open || !table)
         return kStoreUnknownHandle;
     if (!record)
         return kStoreInvalidArgument;
@@ -246,11 +267,8 @@ int TableStore::removeCurrent(RyTableHandle cursor)
 {
     if (faults_.nextCallFails())
         return kStoreInjectedFailure;
-    StoreCursor* open = findCursor(cursor);
-    if (!open)
-        return kStoreUnknownHandle;
-    StoreTable* table = findTable(open->table());
-    if (!table)
+    auto [open, table] = findCursorAndTable(cursor);
+    if (!open || !table)
         return kStoreUnknownHandle;
     const StoreRow* row = open->current(*table);
     if (!row)
@@ -264,6 +282,7 @@ int TableStore::closeCursor(RyTableHandle cursor)
 {
     if (faults_.nextCallFails())
         return kStoreInjectedFailure;
+    forgetLookups();
     return cursors_.erase(cursor) != 0 ? kStoreDone : kStoreUnknownHandle;
 }
 

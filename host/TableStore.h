@@ -22,8 +22,12 @@ class StoreTable;
 // The reference implementation of IRyTableStore, held in memory.
 //
 // Records hold the column fields one after another without gaps
-// (RecordLayout). Each index is an ordered set over the table's rows, so
-// finds, updates and removals take O(log n) and a range scan O(log n + k).
+// (RecordLayout). A table keeps its rows in pooled slots (RowPool) and in
+// sorted blocks by place (OrderedBlocks); each index keeps them in sorted
+// blocks by a key compiled once into a normalised prefix (KeyOrder), and a
+// unique index also in a hash of that prefix (PrefixHash). Finds through a
+// unique index take O(1), through others O(log n), as do updates and
+// removals; a range scan takes O(log n + k).
 // Full scans, and equal keys of a non-unique index, run in insertion order or
 // in a scattered order that is the same for every scan of a table; handles
 // are sequential or scattered alike (StoreOrder).
@@ -85,7 +89,16 @@ private:
         StoreIndex* index;
     };
     IndexRef findIndex(RyTableHandle index) const;
-    StoreCursor* findCursor(RyTableHandle cursor) const;
+    // The cursor and the table it scans; nulls for an unknown cursor, a null
+    // table when the table has gone.
+    struct CursorRef {
+        StoreCursor* cursor;
+        StoreTable* table;
+    };
+    CursorRef findCursorAndTable(RyTableHandle cursor) const;
+    // Forgets the lookups kept for the last index and cursor used; called
+    // whenever a table, index or cursor goes.
+    void forgetLookups();
 
     StoreOrder order_;
     FaultSchedule faults_;
@@ -93,6 +106,12 @@ private:
     std::map<RyTableHandle, std::unique_ptr<StoreTable>> tables_;
     std::unordered_map<RyTableHandle, RyTableHandle> indexTables_;
     std::map<RyTableHandle, std::unique_ptr<StoreCursor>> cursors_;
+    // The last index and cursor looked up, with what they belong to: hosts
+    // tend to call on one index or cursor many times in a row.
+    mutable RyTableHandle lastIndex_ = 0;
+    mutable IndexRef lastIndexRef_{nullptr, nullptr};
+    mutable RyTableHandle lastCursor_ = 0;
+    mutable CursorRef lastCursorRef_{nullptr, nullptr};
 };
 
 }  // namespace qvethost

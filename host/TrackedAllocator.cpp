@@ -1,10 +1,11 @@
 #include "host/TrackedAllocator.h"
 
+#include "host/AddressSanitizer.h"
 #include "host/HostLog.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 namespace qvethost {
@@ -32,26 +33,115 @@ std::string position(const char* file, int line)
     return text.str();
 }
 
+// Header check words: a header is taken as one only when its check word is
+// one of these mixed with its own address, which arbitrary data in front of
+// a pointer the caller made up does not match. They differ in both halves,
+// so that they stay apart where a pointer has 32 bits.
+constexpr std::uintptr_t kLive = static_cast<std::uintptr_t>(0x6c6976656c697665ULL);
+constexpr std::uintptr_t kDeparted = static_cast<std::uintptr_t>(0x676f6e65676f6e65ULL);
+static_assert(kLive != kDeparted, "live and departed headers must be told apart");
+
+std::uintptr_t addressOf(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+
+// Under the address sanitizer every block is followed by bytes marked
+// unusable, as the C heap's own blocks are, so that a write past a block's
+// end is caught instead of landing in the next block's header.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kRedZone = 16;
+#else
+constexpr std::size_t kRedZone = 0;
+#endif
+
 }  // namespace
 
 TrackedAllocator::TrackedAllocator(HostLog& log) : log_(log) {}
 
-TrackedAllocator::~TrackedAllocator()
+// The arena releases every slot, live or not.
+TrackedAllocator::~TrackedAllocator() = default;
+
+TrackedAllocator::Header* TrackedAllocator::headerOf(const void* block) const
 {
-    for (auto& entry : live_)
-        std::free(const_cast<void*>(entry.first));
+    std::uintptr_t at = addressOf(block);
+    if (at % BlockArena::kAlignment != 0 || at < sizeof(Header))
+        return nullptr;
+    std::uintptr_t headerAt = at - sizeof(Header);
+    if (arena_.inChunk(block, sizeof(Header))) {
+        // The address lies in the arena, so the bytes in front of it are the
+        // arena's to read; whether they are a header their check word says.
+        const void* candidate = reinterpret_cast<const void*>(headerAt);
+        if (!BlockArena::readable(candidate, sizeof(Header)))
+            return nullptr;
+        Header* header = reinterpret_cast<Header*>(headerAt);
+        if (header->check != (kLive ^ headerAt) && header->check != (kDeparted ^ headerAt))
+            return nullptr;
+        return header;
+    }
+    if (arena_.isLarge(reinterpret_cast<const void*>(headerAt)))
+        return reinterpret_cast<Header*>(headerAt);
+    return nullptr;
+}
+
+bool TrackedAllocator::isLive(const Header& header) const { return header.check == (kLive ^ addressOf(&header)); }
+
+void TrackedAllocator::link(Header* header, Header* before)
+{
+    header->next = before;
+    header->previous = before ? before->previous : last_;
+    (header->previous ? header->previous->next : first_) = header;
+    (before ? before->previous : last_) = header;
+    ++liveCount_;
+}
+
+void TrackedAllocator::unlink(Header* header)
+{
+    (header->previous ? header->previous->next : first_) = header->next;
+    (header->next ? header->next->previous : last_) = header->previous;
+    --liveCount_;
+}
+
+TrackedAllocator::Header* TrackedAllocator::fresh(std::size_t size, int pool, const std::string* file, int line,
+                                                  Family family, std::uint64_t serial)
+{
+    if (size > std::numeric_limits<std::size_t>::max() - sizeof(Header) - kRedZone)
+        return nullptr;
+    BlockArena::Slot slot = arena_.take(sizeof(Header) + size + kRedZone);
+    if (!slot.address)
+        return nullptr;
+    auto* header = static_cast<Header*>(slot.address);
+    if (slot.capacity > BlockArena::kLargestClass)
+        departedLarge_.erase(payload(header));
+    *header = Header{kLive ^ addressOf(header), size, slot.capacity, serial, file, line, pool, family, false,
+                     nullptr, nullptr};
+    QVET_POISON(payload(header) + size, slot.capacity - sizeof(Header) - size);
+    return header;
+}
+
+void TrackedAllocator::depart(Header* header, const std::string* file, int line, bool moved)
+{
+    unlink(header);
+    BlockArena::Slot slot{header, header->capacity};
+    QVET_UNPOISON(payload(header), slot.capacity - sizeof(Header));
+    if (slot.capacity > BlockArena::kLargestClass) {
+        departedLarge_[payload(header)] = Departure{file, line, moved};
+    } else {
+        header->check = kDeparted ^ addressOf(header);
+        header->file = file;
+        header->line = line;
+        header->moved = moved;
+    }
+    arena_.give(slot, sizeof(Header));
 }
 
 void* TrackedAllocator::allocate(std::size_t size, int pool, const char* file, int line, Family family)
 {
     if (faults_.nextCallFails())
         return nullptr;
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (!block)
+    Header* header = fresh(size, pool, files_.intern(file), line, family, nextSerial_++);
+    if (!header)
         return nullptr;
-    std::memset(block, kFreshFill, size);
-    remember(block, Record{size, pool, file ? file : "", line, family, nextSerial_++});
-    return block;
+    link(header, nullptr);
+    std::memset(payload(header), kFreshFill, size);
+    return payload(header);
 }
 
 void* TrackedAllocator::reallocate(void* block, std::size_t size, int pool, const char* file, int line)
@@ -60,100 +150,94 @@ void* TrackedAllocator::reallocate(void* block, std::size_t size, int pool, cons
         return allocate(size, pool, file, line, Family::Plain);
     if (faults_.nextCallFails())
         return nullptr;
-    Record* record = checkReturned(block, pool, file, line, Family::Plain, "realloc");
-    if (!record)
+    Header* header = checkReturned(block, pool, file, line, Family::Plain, "realloc");
+    if (!header)
         return nullptr;
+    const std::string* name = files_.intern(file);
+    std::size_t oldSize = header->size;
     // A zero size keeps a block: answering null here would read as a failure
     // while the old block had already gone.
-    void* moved = std::realloc(block, size == 0 ? 1 : size);
+    std::size_t room = header->capacity - sizeof(Header);
+    if (size <= room - kRedZone) {
+        QVET_UNPOISON(payload(header), size);
+        QVET_POISON(payload(header) + size, room - size);
+        if (size > oldSize)
+            std::memset(payload(header) + oldSize, kFreshFill, size - oldSize);
+        header->size = size;
+        header->file = name;
+        header->line = line;
+        return block;
+    }
+    Header* moved = fresh(size, header->pool, name, line, Family::Plain, header->serial);
     if (!moved)
         return nullptr;
-    if (size > record->size)
-        std::memset(static_cast<unsigned char*>(moved) + record->size, kFreshFill, size - record->size);
-
-    Record updated = *record;
-    updated.size = size;
-    updated.file = file ? file : "";
-    updated.line = line;
-    if (moved != block) {
-        live_.erase(block);
-        departed_[block] = Departure{updated.file, line, true};
-    }
-    remember(moved, std::move(updated));
-    return moved;
+    std::memcpy(payload(moved), block, oldSize);
+    std::memset(payload(moved) + oldSize, kFreshFill, size - oldSize);
+    // The moved block keeps the old one's place in the allocation order.
+    link(moved, header->next);
+    depart(header, name, line, true);
+    return payload(moved);
 }
 
 void TrackedAllocator::release(void* block, int pool, const char* file, int line, Family family)
 {
     if (!block)
         return;
-    if (!checkReturned(block, pool, file, line, family, familyRelease(family)))
+    Header* header = checkReturned(block, pool, file, line, family, familyRelease(family));
+    if (!header)
         return;
-    live_.erase(block);
-    departed_[block] = Departure{file ? file : "", line, false};
-    std::free(block);
+    depart(header, files_.intern(file), line, false);
 }
 
 std::vector<LiveBlock> TrackedAllocator::liveBlocks() const
 {
-    std::vector<std::pair<std::uint64_t, LiveBlock>> ordered;
-    ordered.reserve(live_.size());
-    for (const auto& entry : live_) {
-        const Record& record = entry.second;
-        ordered.push_back({record.serial, LiveBlock{entry.first, record.size, record.pool, record.file, record.line}});
-    }
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<LiveBlock> blocks;
-    blocks.reserve(ordered.size());
-    for (auto& entry : ordered)
-        blocks.push_back(std::move(entry.second));
+    blocks.reserve(liveCount_);
+    for (Header* header = first_; header; header = header->next)
+        blocks.push_back(LiveBlock{payload(header), header->size, header->pool, *header->file, header->line});
     return blocks;
 }
 
-TrackedAllocator::Record* TrackedAllocator::checkReturned(const void* block, int pool, const char* file,
+TrackedAllocator::Header* TrackedAllocator::checkReturned(const void* block, int pool, const char* file,
                                                           int line, Family family, const char* operation)
 {
-    std::ostringstream problem;
-    auto found = live_.find(block);
-    if (found == live_.end()) {
-        auto gone = departed_.find(block);
-        if (gone == departed_.end()) {
+    // The text is built only for a misuse: a stream is costly to make.
+    Header* header = headerOf(block);
+    if (!header || !isLive(*header)) {
+        std::optional<Departure> gone;
+        if (header)
+            gone = Departure{header->file, header->line, header->moved};
+        else if (auto found = departedLarge_.find(block); found != departedLarge_.end())
+            gone = found->second;
+        std::ostringstream problem;
+        if (!gone) {
             problem << operation << " of unknown block " << block << " at " << position(file, line);
         } else {
             problem << operation << " of block " << block << " at " << position(file, line)
-                    << ": double free, the block was already "
-                    << (gone->second.moved ? "moved by realloc" : "freed") << " at "
-                    << position(gone->second.file.c_str(), gone->second.line);
+                    << ": double free, the block was already " << (gone->moved ? "moved by realloc" : "freed")
+                    << " at " << position(gone->file->c_str(), gone->line);
         }
         log_.misuse(problem.str());
         return nullptr;
     }
-    Record& record = found->second;
-    if (record.family != family) {
+    if (header->family != family) {
+        std::ostringstream problem;
         problem << operation << " of block " << block << " at " << position(file, line)
-                << ": the block came from " << familyAllocator(record.family) << " at "
-                << position(record.file.c_str(), record.line) << " and goes back through "
-                << familyRelease(record.family);
+                << ": the block came from " << familyAllocator(header->family) << " at "
+                << position(header->file->c_str(), header->line) << " and goes back through "
+                << familyRelease(header->family);
         log_.misuse(problem.str());
         return nullptr;
     }
-    if (record.pool != pool) {
-        problem << operation << " of block " << block << " at " << position(file, line)
-                << " with pool " << pool << ": the block was allocated with pool " << record.pool
-                << " at " << position(record.file.c_str(), record.line);
+    if (header->pool != pool) {
+        std::ostringstream problem;
+        problem << operation << " of block " << block << " at " << position(file, line) << " with pool " << pool
+                << ": the block was allocated with pool " << header->pool << " at "
+                << position(header->file->c_str(), header->line);
         log_.misuse(problem.str());
         return nullptr;
     }
-    return &record;
-}
-
-void TrackedAllocator::remember(void* block, Record record)
-{
-    // The C heap hands freed addresses out again; such an address is a new
-    // block, no longer a freed one.
-    departed_.erase(block);
-    live_[block] = std::move(record);
+    return header;
 }
 
 }  // namespace qvethost

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "host/BlockArena.h"
 #include "host/FaultSchedule.h"
+#include "host/SourceNames.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +26,9 @@ struct LiveBlock {
 // The host allocator behind IRyCRT: every live block is recorded with the
 // size, pool and source position of the call that produced it, so that leaks
 // can be listed and wrong frees caught. A wrong free is logged as a misuse and
-// the pointer is never handed to the C heap, so a faulty caller cannot corrupt
-// it. Blocks still live when the allocator goes are released with it.
+// the pointer is never handed on, so a faulty caller cannot corrupt the heap.
+// Blocks come from the allocator's own arena, each behind a header with its
+// record; blocks still live when the allocator goes are released with it.
 class TrackedAllocator {
 public:
     // The two families must not be mixed: a block from allocate(Plain) goes
@@ -48,38 +51,63 @@ public:
 
     // In the order the blocks were allocated (a reallocation keeps the place).
     std::vector<LiveBlock> liveBlocks() const;
-    std::size_t liveBlockCount() const { return live_.size(); }
+    std::size_t liveBlockCount() const { return liveCount_; }
 
     // Counts allocate and reallocate calls, failed ones included.
     FaultSchedule& faults() { return faults_; }
     const FaultSchedule& faults() const { return faults_; }
 
 private:
-    struct Record {
+    // In front of every block, in the same slot: what the leak report and the
+    // misuse checks need, so that neither allocate nor release looks anything
+    // up. A released block keeps its header (with where it went) until its
+    // slot is handed out again.
+    struct alignas(BlockArena::kAlignment) Header {
+        std::uintptr_t check;  // kLive or kDeparted, mixed with the header's address
         std::size_t size;
-        int pool;
-        std::string file;
-        int line;
-        Family family;
+        std::size_t capacity;  // of the slot, header included
         std::uint64_t serial;
-    };
-    // Where a block went, so that a second free can be told from a wild one.
-    struct Departure {
-        std::string file;
+        const std::string* file;  // of the allocation; of the departure once gone
         int line;
-        bool moved;  // by a reallocation rather than a free
+        int pool;
+        Family family;
+        bool moved;  // gone by a reallocation rather than a free
+        Header* previous;  // the live list, in allocation order
+        Header* next;
+    };
+    // Where a large block went; its memory goes back to the C heap at once,
+    // header and all.
+    struct Departure {
+        const std::string* file;
+        int line;
+        bool moved;
     };
 
+    static unsigned char* payload(Header* header) { return reinterpret_cast<unsigned char*>(header + 1); }
+    // The header of a block the allocator handed out and has not yet handed
+    // out again, live or gone; null for any other address.
+    Header* headerOf(const void* block) const;
+    bool isLive(const Header& header) const;
     // Checks a block the caller hands back; logs and answers null when the
     // caller has no right to it in the given pool and family.
-    Record* checkReturned(const void* block, int pool, const char* file, int line,
-                          Family family, const char* operation);
-    void remember(void* block, Record record);
+    Header* checkReturned(const void* block, int pool, const char* file, int line, Family family,
+                          const char* operation);
+    // A new live block at the end of the live list; null when memory is out.
+    Header* fresh(std::size_t size, int pool, const std::string* file, int line, Family family,
+                  std::uint64_t serial);
+    void depart(Header* header, const std::string* file, int line, bool moved);
+    // The live list; before null puts the header at the end.
+    void link(Header* header, Header* before);
+    void unlink(Header* header);
 
     HostLog& log_;
     FaultSchedule faults_;
-    std::unordered_map<const void*, Record> live_;
-    std::unordered_map<const void*, Departure> departed_;
+    BlockArena arena_;
+    SourceNames files_;
+    Header* first_ = nullptr;
+    Header* last_ = nullptr;
+    std::size_t liveCount_ = 0;
+    std::unordered_map<const void*, Departure> departedLarge_;
     std::uint64_t nextSerial_ = 1;
 };
 

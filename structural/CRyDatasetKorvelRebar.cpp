@@ -264,22 +264,25 @@ void CRyDatasetKorvelRebar::computeBends(const double bendRadii[])
         const float radius = static_cast<float>(bendRadii[point]);
         return radius > 0.0f ? radius : 0.0f;
     };
+    // Bend i's corner, with its legs to the points before and after it.
+    auto legsAt = [this](int i, CRyVector3f& toPrevious, CRyVector3f& toNext) {
+        const CRyVector3f corner = vec(m_points[i + 1]);
+        vec(m_points[i]).subtract(toPrevious, corner);
+        vec(m_points[i + 2]).subtract(toNext, corner);
+        return corner;
+    };
     // Interior angles first: a bend's limit looks at the next bend's.
     for (int i = 0; i < bends; ++i) {
-        const CRyVector3f v = vec(m_points[i + 1]);
         CRyVector3f toPrevious;
         CRyVector3f toNext;
-        vec(m_points[i]).subtract(toPrevious, v);
-        vec(m_points[i + 2]).subtract(toNext, v);
+        legsAt(i, toPrevious, toNext);
         m_bendAngles[i] = angleBetween(toPrevious, toNext);
     }
     IRyCRT* crt = KorvelHost::services();
     for (int i = 0; i < bends; ++i) {
-        const CRyVector3f v = vec(m_points[i + 1]);
         CRyVector3f toPrevious;
         CRyVector3f toNext;
-        vec(m_points[i]).subtract(toPrevious, v);
-        vec(m_points[i + 2]).subtract(toNext, v);
+        const CRyVector3f v = legsAt(i, toPrevious, toNext);
         const CRyVector3f u = unitOf(toPrevious);
         const CRyVector3f w = unitOf(toNext);
 

@@ -7,11 +7,11 @@
 #include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
 #include "core/CRyWorld.h"
+#include "standard/layers/RyBoxExtent.h"
 #include "structural/CRyDatasetKorvelBolt.h"
 #include "structural/CRyLibExtKorvel.h"
 #include "structural/RyKorvelInput.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -21,22 +21,6 @@ using KorvelHost = CRyModuleHost<korvelRuntime>;
 
 const int kPresentationRendererType = 3;
 const int kOctreeIndexType = 1;
-// Boxes with a shorter diagonal cannot be placed in an octree.
-const double kLeastDiagonal = 1e-8;
-
-std::intptr_t asItem(CRyDatasetKorvelBolt* bolt)
-{
-    return reinterpret_cast<std::intptr_t>(bolt);
-}
-
-bool hasExtent(const double minimum[3], const double maximum[3])
-{
-    const double dx = maximum[0] - minimum[0];
-    const double dy = maximum[1] - minimum[1];
-    const double dz = maximum[2] - minimum[2];
-    // Written so that a box with a NaN corner has none either.
-    return std::sqrt(dx * dx + dy * dy + dz * dz) >= kLeastDiagonal;
-}
 
 void narrowed(float out[3], const double v[3])
 {
@@ -231,7 +215,7 @@ int CRyLayerKorvelBolt::insertBoltObject(int boltId)
     double minimum[3];
     double maximum[3];
     bolt->getBounds(minimum, maximum);
-    if (!hasExtent(minimum, maximum)) {
+    if (!ryBoxHasExtent(minimum, maximum)) {
         crt->printf("**Error: invalid bounding box size\n");
         reportError(__LINE__);
         return 1;
@@ -304,27 +288,12 @@ int CRyLayerKorvelBolt::setState(int block, int boltId, int state)
 
 int CRyLayerKorvelBolt::setMaterialID(int boltId, int materialId)
 {
-    CRyDatasetKorvelBolt* bolt = findBolt(boltId, __LINE__);
-    if (bolt == nullptr) {
-        return 1;
-    }
-    bolt->setMaterialId(materialId);
-    notifyItem(world(), bolt, "setState");
-    return 0;
+    return setItemMaterialId<CRyDatasetKorvelBolt>(boltId, materialId, __LINE__);
 }
 
 int CRyLayerKorvelBolt::getMaterialID(int boltId, int* materialId)
 {
-    const CRyDatasetKorvelBolt* bolt = findBolt(boltId, __LINE__);
-    if (bolt == nullptr) {
-        return 1;
-    }
-    if (materialId == nullptr) {
-        reportError(__LINE__);
-        return 1;
-    }
-    *materialId = bolt->materialId();
-    return 0;
+    return getItemMaterialId(boltId, materialId, __LINE__);
 }
 
 using Presentation = IRyRendererInterfacePresentation;

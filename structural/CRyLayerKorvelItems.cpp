@@ -14,11 +14,6 @@ namespace {
 
 using KorvelHost = CRyModuleHost<korvelRuntime>;
 
-std::intptr_t asItem(BRyDataset* item)
-{
-    return reinterpret_cast<std::intptr_t>(item);
-}
-
 } // namespace
 
 CRyLayerKorvelItems::CRyLayerKorvelItems(int type, int id, int worldId, const char* file)
@@ -147,6 +142,20 @@ void CRyLayerKorvelItems::notifyItem(CRyWorld* in, const BRyDataset* item, const
     double maximum[3];
     boundsOf(item, minimum, maximum);
     in->notifyRedrawArea(id(), minimum, maximum, reason);
+}
+
+int CRyLayerKorvelItems::getItemMaterialId(int itemId, int* materialId, int line) const
+{
+    const BRyDataset* item = findItem(itemId, line);
+    if (item == nullptr) {
+        return 1;
+    }
+    if (materialId == nullptr) {
+        reportError(line);
+        return 1;
+    }
+    *materialId = item->materialId();
+    return 0;
 }
 
 void CRyLayerKorvelItems::reportError(int line) const

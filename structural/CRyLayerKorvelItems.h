@@ -55,6 +55,26 @@ protected:
     void destroyItem(BRyDataset* item, int line);
     void notifyItem(CRyWorld* in, const BRyDataset* item, const char* reason);
     void reportError(int line) const;
+    // The index's handle of an item: the address of its dataset base, the
+    // same whichever subclass pointer the item is known by.
+    static std::intptr_t asItem(BRyDataset* item) { return reinterpret_cast<std::intptr_t>(item); }
+
+    // The material id an item keeps. Setting it redraws the item's box as a
+    // change of state; Item is the layer's dataset class, which makes
+    // setMaterialId public. Both answer 1 after a report at line for an id
+    // the layer does not hold, and getting it for a null out pointer too.
+    template <class Item>
+    int setItemMaterialId(int itemId, int materialId, int line)
+    {
+        Item* item = static_cast<Item*>(findItem(itemId, line));
+        if (item == nullptr) {
+            return 1;
+        }
+        item->setMaterialId(materialId);
+        notifyItem(world(), item, "setState");
+        return 0;
+    }
+    int getItemMaterialId(int itemId, int* materialId, int line) const;
 
     std::int32_t m_indexId;
     std::int32_t m_rendererId;

@@ -8,10 +8,10 @@
 #include "core/CRyRuntime.h"
 #include "core/CRyTearDownScan.h"
 #include "core/CRyWorld.h"
+#include "standard/layers/RyBoxExtent.h"
 #include "structural/CRyDatasetKorvelObject.h"
 #include "structural/CRyLibExtKorvel.h"
 
-#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -24,8 +24,6 @@ const int ID_KEY[] = {0, RY_KEY_END};
 
 const int kPresentationRendererType = 3;
 const int kOctreeIndexType = 1;
-// Boxes with a shorter diagonal cannot be placed in an octree.
-const double kLeastDiagonal = 1e-8;
 // The largest count of a packed block's vertex array.
 const int kMostVertices = 0xffff;
 
@@ -590,10 +588,7 @@ int CRyLayerKorvelObjects::addKorvelObject(int objectId, int indexId)
         reportError(__LINE__);
         return 1;
     }
-    const double dx = maximum[0] - minimum[0];
-    const double dy = maximum[1] - minimum[1];
-    const double dz = maximum[2] - minimum[2];
-    if (!(std::sqrt(dx * dx + dy * dy + dz * dz) >= kLeastDiagonal)) {
+    if (!ryBoxHasExtent(minimum, maximum)) {
         KorvelHost::services()->printf("**Error: invalid bounding box size\n");
         reportError(__LINE__);
         return 1;

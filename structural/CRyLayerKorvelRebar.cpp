@@ -8,11 +8,11 @@
 #include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
 #include "core/CRyWorld.h"
+#include "standard/layers/RyBoxExtent.h"
 #include "structural/CRyDatasetKorvelRebar.h"
 #include "structural/CRyLibExtKorvel.h"
 #include "structural/RyKorvelInput.h"
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -22,13 +22,6 @@ using KorvelHost = CRyModuleHost<korvelRuntime>;
 
 const int kPresentationRendererType = 3;
 const int kOctreeIndexType = 1;
-// Boxes with a shorter diagonal cannot be placed in an octree.
-const double kLeastDiagonal = 1e-8;
-
-std::intptr_t asItem(CRyDatasetKorvelRebar* bar)
-{
-    return reinterpret_cast<std::intptr_t>(bar);
-}
 
 } // namespace
 
@@ -155,10 +148,7 @@ int CRyLayerKorvelRebar::createRebarObject(int* barId, int materialId, double ra
     double minimum[3];
     double maximum[3];
     bar->getBoundingBox(minimum, maximum);
-    const double dx = maximum[0] - minimum[0];
-    const double dy = maximum[1] - minimum[1];
-    const double dz = maximum[2] - minimum[2];
-    if (!(std::sqrt(dx * dx + dy * dy + dz * dz) >= kLeastDiagonal)) {
+    if (!ryBoxHasExtent(minimum, maximum)) {
         KorvelHost::services()->printf("**Error: invalid bounding box size\n");
         reportError(__LINE__);
         destroyItem(bar, __LINE__);
@@ -217,27 +207,12 @@ int CRyLayerKorvelRebar::getState(int block, int barId, int* state) const
 
 int CRyLayerKorvelRebar::setMaterialID(int barId, int materialId)
 {
-    CRyDatasetKorvelRebar* bar = findRebar(barId, __LINE__);
-    if (bar == nullptr) {
-        return 1;
-    }
-    bar->setMaterialId(materialId);
-    notifyItem(world(), bar, "setState");
-    return 0;
+    return setItemMaterialId<CRyDatasetKorvelRebar>(barId, materialId, __LINE__);
 }
 
 int CRyLayerKorvelRebar::getMaterialID(int barId, int* materialId)
 {
-    const CRyDatasetKorvelRebar* bar = findRebar(barId, __LINE__);
-    if (bar == nullptr) {
-        return 1;
-    }
-    if (materialId == nullptr) {
-        reportError(__LINE__);
-        return 1;
-    }
-    *materialId = bar->materialId();
-    return 0;
+    return getItemMaterialId(barId, materialId, __LINE__);
 }
 
 // ---- world, renderer, index and notices

@@ -1,7 +1,10 @@
 // Insert, find and range scans of the reference table store beside a plain
-// std::map doing the same work on the same keys, at 10^3 to 10^6 rows. The
-// store pays for what the map does not have: rows copied in and out as
-// records, key comparison by column type, and cursors that survive removal.
+// std::map (and, for inserts and finds, a std::unordered_map) doing the same
+// work on the same keys, at 10^3 to 10^6 rows. The store pays for what the
+// maps do not have: rows copied in and out as records, handles checked,
+// keys compared by column type, and cursors that survive removal. The ratios
+// to std::map and their targets are printed at the end.
+#include "BaselineRatios.h"
 #include "host/TableStore.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -60,13 +64,17 @@ struct FilledStore {
     RyTableHandle index = 0;
 };
 
-std::map<std::int32_t, Record> filledMap(const std::vector<std::int32_t>& ids)
+template <class Map>
+Map filled(const std::vector<std::int32_t>& ids)
 {
-    std::map<std::int32_t, Record> map;
+    Map map;
     for (std::int32_t id : ids)
         map.emplace(id, recordFor(id));
     return map;
 }
+
+using OrderedMap = std::map<std::int32_t, Record>;
+using HashMap = std::unordered_map<std::int32_t, Record>;
 
 void StoreInsert(benchmark::State& state)
 {
@@ -78,15 +86,19 @@ void StoreInsert(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void MapInsert(benchmark::State& state)
+template <class Map>
+void insertInto(benchmark::State& state)
 {
     std::vector<std::int32_t> ids = shuffledIds(state.range(0));
     for (auto _ : state) {
-        std::map<std::int32_t, Record> map = filledMap(ids);
+        Map map = filled<Map>(ids);
         benchmark::DoNotOptimize(map.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void MapInsert(benchmark::State& state) { insertInto<OrderedMap>(state); }
+void HashInsert(benchmark::State& state) { insertInto<HashMap>(state); }
 
 void StoreFind(benchmark::State& state)
 {
@@ -102,10 +114,11 @@ void StoreFind(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void MapFind(benchmark::State& state)
+template <class Map>
+void findIn(benchmark::State& state)
 {
     std::vector<std::int32_t> ids = shuffledIds(state.range(0));
-    std::map<std::int32_t, Record> map = filledMap(ids);
+    Map map = filled<Map>(ids);
     std::size_t next = 0;
     for (auto _ : state) {
         auto found = map.find(ids[next]);
@@ -115,6 +128,9 @@ void MapFind(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void MapFind(benchmark::State& state) { findIn<OrderedMap>(state); }
+void HashFind(benchmark::State& state) { findIn<HashMap>(state); }
 
 // One scan of kRangeLength consecutive keys from a random start per iteration.
 void StoreRangeScan(benchmark::State& state)
@@ -140,7 +156,7 @@ void StoreRangeScan(benchmark::State& state)
 void MapRangeScan(benchmark::State& state)
 {
     std::vector<std::int32_t> ids = shuffledIds(state.range(0));
-    std::map<std::int32_t, Record> map = filledMap(ids);
+    OrderedMap map = filled<OrderedMap>(ids);
     std::size_t next = 0;
     for (auto _ : state) {
         std::int32_t high = ids[next] + kRangeLength - 1;
@@ -163,9 +179,21 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(StoreInsert)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapInsert)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(HashInsert)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreFind)->Apply(Sizes);
 BENCHMARK(MapFind)->Apply(Sizes);
+BENCHMARK(HashFind)->Apply(Sizes);
 BENCHMARK(StoreRangeScan)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MapRangeScan)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return qvetbench::runWithRatios(argc, argv,
+                                    {{"StoreFind", "MapFind", 1.2},
+                                     {"StoreInsert", "MapInsert", 1.5},
+                                     {"StoreRangeScan", "MapRangeScan", 1.5},
+                                     {"StoreFind", "HashFind", 0},
+                                     {"StoreInsert", "HashInsert", 0}});
+}

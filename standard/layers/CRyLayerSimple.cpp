@@ -6,15 +6,7 @@
 #include "IRyIndexInterfaceOctree.h"
 #include "IRyRendererInterfacePresentation.h"
 #include "core/CRyWorld.h"
-
-#include <cmath>
-
-namespace {
-
-// Boxes whose diagonal is shorter than this cannot be placed in the octree.
-const double MINIMUM_DIAGONAL = 1e-8;
-
-} // namespace
+#include "standard/layers/RyBoxExtent.h"
 
 CRyLayerSimple::CRyLayerSimple(BRyRuntime* runtime, int type, int id, int worldId, PairForm form)
     : BRyLayer(runtime != nullptr ? runtime->crt() : nullptr, type, id, worldId),
@@ -178,11 +170,7 @@ void CRyLayerSimple::notifyVolume(BRyWorld* layerWorld, const double minimum[3],
 
 bool CRyLayerSimple::refuseBox(const double minimum[3], const double maximum[3], const char* file, int line) const
 {
-    const double dx = maximum[0] - minimum[0];
-    const double dy = maximum[1] - minimum[1];
-    const double dz = maximum[2] - minimum[2];
-    // Written so that NaN corners are refused too.
-    if (std::sqrt(dx * dx + dy * dy + dz * dz) >= MINIMUM_DIAGONAL) {
+    if (ryBoxHasExtent(minimum, maximum)) {
         return false;
     }
     if (IRyCRT* services = crt()) {

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qvethost {
+
+// A sorted sequence of distinct entries kept in blocks of up to Capacity
+// entries each, in order, with the last entry of every block copied into one
+// contiguous array. A search is a binary search over the block ends and then
+// one within a block; an insert or removal moves entries within one block,
+// and now and then splits a full block or merges a nearly empty one with a
+// neighbour. Entries are small and trivially copyable (an index entry, a row
+// handle); memory comes in whole blocks rather than one node per entry.
+//
+// Positions are plain (block, offset) pairs, good while version() stays as
+// it was: the version changes whenever entries move, which is on every
+// removal and on every insert but one after all entries (entries that come
+// in order leave the positions taken before them alone).
+template <class Entry, class Less, std::size_t Capacity>
+class OrderedBlocks {
+    static_assert(Capacity >= 8, "blocks need room to split and merge");
+
+public:
+    struct Position {
+        std::size_t block;
+        std::size_t offset;
+    };
+
+    explicit OrderedBlocks(Less less = Less()) : less_(less) {}
+
+    std::size_t size() const { return size_; }
+    std::size_t blockCount() const { return blocks_.size(); }
+    std::uint64_t version() const { return version_; }
+
+    Position begin() const { return Position{0, 0}; }
+    bool atEnd(Position at) const { return at.block >= blocks_.size(); }
+    const Entry& at(Position at) const { return blocks_[at.block]->entries[at.offset]; }
+    Position next(Position at) const
+    {
+        if (++at.offset == blocks_[at.block]->count)
+            at = Position{at.block + 1, 0};
+        return at;
+    }
+
+    // The first entry not before probe.
+    Position lowerBound(const Entry& probe) const { return bound<false>(probe); }
+    // The first entry after probe.
+    Position upperBound(const Entry& probe) const { return bound<true>(probe); }
+
+    // The entry must not be in the sequence yet.
+    void insert(const Entry& entry)
+    {
+        std::size_t block = searchIn<true>(lasts_.data(), lasts_.size(), entry);
+        bool atTheEnd = block == blocks_.size();
+        if (blocks_.empty()) {
+            addBlock(0);
+        } else if (atTheEnd) {
+            // After every entry: onto the last block, or a fresh one when it
+            // is full, so that entries that come in order fill whole blocks.
+            block = blocks_.size() - 1;
+            if (blocks_[block]->count == Capacity)
+                addBlock(++block);
+        } else if (blocks_[block]->count == Capacity) {
+            split(block);
+            if (less_(lasts_[block], entry))
+                ++block;
+        }
+        Block& into = *blocks_[block];
+        Entry* place = into.begin() + searchIn<true>(into.begin(), into.count, entry);
+        std::copy_backward(place, into.end(), into.end() + 1);
+        *place = entry;
+        ++into.count;
+        lasts_[block] = into.entries[into.count - 1];
+        ++size_;
+        if (!atTheEnd)
+            ++version_;
+    }
+
+    // Removes the entry equal to the given one; false when there is none.
+    bool erase(const Entry& entry)
+    {
+        Position at = lowerBound(entry);
+        if (atEnd(at) || less_(entry, this->at(at)))
+            return false;
+        Block& from = *blocks_[at.block];
+        std::copy(from.begin() + at.offset + 1, from.end(), from.begin() + at.offset);
+        --from.count;
+        --size_;
+        ++version_;
+        if (from.count == 0) {
+            blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(at.block));
+            lasts_.erase(lasts_.begin() + static_cast<std::ptrdiff_t>(at.block));
+            return true;
+        }
+        lasts_[at.block] = from.entries[from.count - 1];
+        if (from.count <= Capacity / 4) {
+            if (at.block + 1 < blocks_.size() && fitsMerged(at.block))
+                merge(at.block);
+            else if (at.block > 0 && fitsMerged(at.block - 1))
+                merge(at.block - 1);
+        }
+        return true;
+    }
+
+private:
+    template <bool After>
+    Position bound(const Entry& probe) const
+    {
+        std::size_t block = searchIn<After>(lasts_.data(), lasts_.size(), probe);
+        if (block == blocks_.size())
+            return Position{block, 0};
+        const Block& found = *blocks_[block];
+        return Position{block, searchIn<After>(found.begin(), found.count, probe)};
+    }
+
+    // The index of the first entry not before probe, or with After the
+    // first after it: a binary search that halves the range by moving its
+    // start, with no early exit, so that the compiler can keep it tight.
+    template <bool After>
+    std::size_t searchIn(const Entry* first, std::size_t count, const Entry& probe) const
+    {
+        // Whether an entry lies before the answer.
+        auto before = [&](const Entry& entry) { return After ? !less_(probe, entry) : less_(entry, probe); };
+        if (count == 0)
+            return 0;
+        const Entry* base = first;
+        while (count > 1) {
+            std::size_t half = count / 2;
+            base = before(base[half - 1]) ? base + half : base;
+            count -= half;
+        }
+        return static_cast<std::size_t>(base - first) + (before(*base) ? 1 : 0);
+    }
+
+    struct Block {
+        std::size_t count = 0;
+        std::array<Entry, Capacity> entries;
+
+        Entry* begin() { return entries.data(); }
+        Entry* end() { return entries.data() + count; }
+        const Entry* begin() const { return entries.data(); }
+        const Entry* end() const { return entries.data() + count; }
+    };
+
+    void addBlock(std::size_t block)
+    {
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block), std::make_unique<Block>());
+        lasts_.insert(lasts_.begin() + static_cast<std::ptrdiff_t>(block), Entry());
+    }
+
+    // Moves the upper half of a full block into a new block after it.
+    void split(std::size_t block)
+    {
+        addBlock(block + 1);
+        Block& low = *blocks_[block];
+        Block& high = *blocks_[block + 1];
+        std::size_t kept = Capacity / 2;
+        std::copy(low.begin() + kept, low.end(), high.begin());
+        high.count = low.count - kept;
+        low.count = kept;
+        lasts_[block] = low.entries[low.count - 1];
+        lasts_[block + 1] = high.entries[high.count - 1];
+    }
+
+    // Whether a block and the one after it fit in one, with room to spare
+    // so that the next inserts do not split it again at once.
+    bool fitsMerged(std::size_t block) const
+    {
+        return blocks_[block]->count + blocks_[block + 1]->count <= Capacity * 3 / 4;
+    }
+
+    // Moves the block after `block` to its end.
+    void merge(std::size_t block)
+    {
+        Block& low = *blocks_[block];
+        Block& high = *blocks_[block + 1];
+        std::copy(high.begin(), high.end(), low.end());
+        low.count += high.count;
+        lasts_[block] = lasts_[block + 1];
+        blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(block + 1));
+        lasts_.erase(lasts_.begin() + static_cast<std::ptrdiff_t>(block + 1));
+    }
+
+    Less less_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<Entry> lasts_;  // the last entry of each block
+    std::size_t size_ = 0;
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace qvethost

@@ -1,0 +1,70 @@
+#include "host/PrefixHash.h"
+
+namespace qvethost {
+
+void PrefixHash::grow()
+{
+    std::vector<Slot> old = std::move(slots_);
+    std::size_t size = old.empty() ? 16 : old.size() * 2;
+    slots_.assign(size, Slot{0, nullptr});
+    shift_ = 64;
+    for (std::size_t s = size; s > 1; s /= 2)
+        --shift_;
+    count_ = 0;
+    for (const Slot& slot : old)
+        if (slot.row)
+            add(slot.prefix, slot.row);
+}
+
+void PrefixHash::add(std::uint64_t prefix, const StoreRow* row)
+{
+    // At most half full, so that runs stay short.
+    if (2 * (count_ + 1) > slots_.size())
+        grow();
+    std::size_t mask = slots_.size() - 1;
+    std::size_t at = home(prefix);
+    while (slots_[at].row)
+        at = (at + 1) & mask;
+    slots_[at] = Slot{prefix, row};
+    ++count_;
+}
+
+const StoreRow* PrefixHash::find(std::uint64_t prefix, const unsigned char* key) const
+{
+    if (slots_.empty())
+        return nullptr;
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = home(prefix); slots_[at].row; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.prefix == prefix && (order_.prefixDecides() || order_.sameKey(slot.row->bytes, key)))
+            return slot.row;
+    }
+    return nullptr;
+}
+
+void PrefixHash::drop(std::uint64_t prefix, const StoreRow* row)
+{
+    if (slots_.empty())
+        return;
+    std::size_t mask = slots_.size() - 1;
+    std::size_t at = home(prefix);
+    while (slots_[at].row && slots_[at].row != row)
+        at = (at + 1) & mask;
+    if (!slots_[at].row)
+        return;
+    // Every later slot of the run whose home does not lie after the gap
+    // (cyclically) moves into it, so that its probe still reaches it.
+    std::size_t gap = at;
+    for (std::size_t next = (gap + 1) & mask; slots_[next].row; next = (next + 1) & mask) {
+        std::size_t wanted = home(slots_[next].prefix);
+        bool reachesGap = ((next - wanted) & mask) >= ((next - gap) & mask);
+        if (reachesGap) {
+            slots_[gap] = slots_[next];
+            gap = next;
+        }
+    }
+    slots_[gap] = Slot{0, nullptr};
+    --count_;
+}
+
+}  // namespace qvethost
