@@ -443,9 +443,9 @@ TEST_F(OpenGLCollectionTest, NearFarAndTheThreeFogModesFollowTheQueuedBoxes)
                 continue;
             }
             const Vec size = sub(m.high, m.low);
-            const MaterialSpec& spec = kMaterials[m.material];
+            const MaterialSpec& wanted = kMaterials[m.material];
             reference.add(projection, 4, eye, direction, m.low.data(), size.data(),
-                          (spec.fog || spec.edgeFog) && fogMode == 1);
+                          (wanted.fog || wanted.edgeFog) && fogMode == 1);
         }
         double n = 0, f = 0, fn = 0, ff = 0;
         reference.compute(eye, direction, up, projection, 50.0, 0.05, 1.0, 0.0, 0.001, 0, nullptr, list.get(), &n, &f,
@@ -547,9 +547,9 @@ TEST_F(OpenGLCollectionTest, NineLightsKeepEightFortyPlanesThirtyTwoAndManyMater
     // 40 materials, past the cache of 32.
     std::vector<int> many;
     for (int i = 0; i < 40; ++i) {
-        MaterialSpec spec = kMaterials[i % 3];
-        spec.colour = rgba(i * 5, 10, 10, 255);
-        many.push_back(makeMaterial(spec));
+        MaterialSpec wanted = kMaterials[i % 3];
+        wanted.colour = rgba(i * 5, 10, 10, 255);
+        many.push_back(makeMaterial(wanted));
     }
     for (int i = 0; i < 80; ++i) {
         const Vec low{i * 0.1, 0.0, 0.0};
@@ -713,9 +713,9 @@ TEST_F(OpenGLCollectionTest, APaintThroughARealWindowLeavesTheBruteForceDepthAnd
     const float direction[3] = {0.0f, 1.0f, 0.0f};
     const float upF[3] = {0.0f, 0.0f, 1.0f};
     for (const Member& m : members) {
-        const MaterialSpec& spec = kMaterials[m.material];
+        const MaterialSpec& wanted = kMaterials[m.material];
         const Vec size = sub(m.high, m.low);
-        reference.add(2, 4, location, direction, m.low.data(), size.data(), spec.fog || spec.edgeFog);
+        reference.add(2, 4, location, direction, m.low.data(), size.data(), wanted.fog || wanted.edgeFog);
     }
     double n = 0, f = 0, fn = 0, ff = 0;
     reference.compute(location, direction, upF, 2, 45.0, 0.5, 1.0, 0.5, 0.0, 0, nullptr, nullptr, &n, &f, &fn, &ff);
