@@ -20,6 +20,9 @@ test_scattered_store() {
   QVET_TABLE_STORE=scattered ctest --test-dir build/x86_64 -j "$jobs" --output-on-failure --timeout 600
 }
 
+# Extra ctest arguments of the configuration being tested.
+ctest_extra=()
+
 build_and_test() {
   local name="$1"; shift
   local dir="build/$name"
@@ -29,7 +32,7 @@ build_and_test() {
   echo "=== $name: build"
   cmake --build "$dir" -j "$jobs"
   echo "=== $name: test"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 "${ctest_extra[@]}"
 }
 
 mkdir -p build
@@ -38,8 +41,14 @@ for config in "${configs[@]}"; do
   case "$config" in
     x86_64)   { build_and_test x86_64 -DQVET_BUILD_BENCH=ON && test_scattered_store; } || status=1 ;;
     i386)     build_and_test i386 -DCMAKE_TOOLCHAIN_FILE="$here/cmake/i386.cmake" || status=1 ;;
-    sanitize) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-                build_and_test sanitize -DQVET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug || status=1 ;;
+    # LeakSanitizer's exit-time tracer now and then crashes on its own while
+    # Mesa's worker threads wind down ("Tracer caught signal 11"), after the
+    # test itself has passed. A failed test is run once more there; a real
+    # fault fails both runs.
+    sanitize) ctest_extra=(--repeat until-pass:2)
+              ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+                build_and_test sanitize -DQVET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug || status=1
+              ctest_extra=() ;;
     *) echo "unknown configuration: $config"; exit 2 ;;
   esac
 done
