@@ -16,7 +16,7 @@
 #include "IRySceneInterfacePresentation.h"
 #include "IRyViewInterfaceBitmapWin32.h"
 #include "IRyWindowInterfaceCamera.h"
-#include "core/CRyWorld.h"
+#include "core/CRyWorld.h"  // createWorld answers a CRyWorld; the example keeps it as the BRyWorld interface
 
 #include <cstring>
 

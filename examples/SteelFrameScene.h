@@ -8,7 +8,7 @@
 #include <string>
 
 class BRyLibrary;
-class CRyWorld;
+class BRyWorld;
 class IRyCRT;
 class IRyLayerInterfaceKorvelObjects;
 class IRyRendererInterfacePresentation;
@@ -66,7 +66,7 @@ private:
 
     IRyCRT* m_crt;
     BRyLibrary* m_library;
-    CRyWorld* m_world = nullptr;
+    BRyWorld* m_world = nullptr;
     int m_worldId = 0;
     int m_structuralLayer = 0;
     int m_pointLayer = 0;
