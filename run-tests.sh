@@ -30,9 +30,9 @@ build_and_test() {
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
   echo "=== $name: build"
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" || return 1
   echo "=== $name: test"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 "${ctest_extra[@]}"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 "${ctest_extra[@]}" || return 1
 }
 
 mkdir -p build
