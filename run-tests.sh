@@ -22,6 +22,7 @@ test_scattered_store() {
 
 # Extra ctest arguments of the configuration being tested.
 ctest_extra=()
+leak_scan_exempt='^WglTest\.BitmapSwapAndTopDownDibsWriteTheDrawingBack$'
 
 build_and_test() {
   local name="$1"; shift
@@ -45,9 +46,15 @@ for config in "${configs[@]}"; do
     # Mesa's worker threads wind down ("Tracer caught signal 11"), after the
     # test itself has passed. A failed test is run once more there; a real
     # fault fails both runs.
-    sanitize) ctest_extra=(--repeat until-pass:2)
-              ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-                build_and_test sanitize -DQVET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug || status=1
+    # One platform test makes that tracer crash every time in a fresh build
+    # (inside Mesa's thread state, after the test has passed): it runs with
+    # the address and undefined-behaviour checks but without the exit-time
+    # leak scan.
+    sanitize) ctest_extra=(--repeat until-pass:2 -E "$leak_scan_exempt")
+              { ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+                  build_and_test sanitize -DQVET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug &&
+                ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+                  ctest --test-dir build/sanitize --output-on-failure --timeout 600 -R "$leak_scan_exempt"; } || status=1
               ctest_extra=() ;;
     *) echo "unknown configuration: $config"; exit 2 ;;
   esac
