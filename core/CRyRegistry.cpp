@@ -118,15 +118,15 @@ int CRyRegistry::build()
         return -1;
     }
 
-    static const int objectKey[] = {0, RY_KEY_END};
-    static const int extensionKey[] = {3, RY_KEY_END};
-    static const int sceneKey[] = {1, RY_KEY_END};
-    static const int layerKey[] = {0, RY_KEY_END};
-    static const int pairKey[] = {0, 1, RY_KEY_END};
-    static const int contextKey[] = {0, 1, 2, RY_KEY_END};
-    static const int parentKey[] = {0, 1, RY_KEY_END};
-    static const int observerKey[] = {0, 1, 2, RY_KEY_END};
-    static const int resourceKey[] = {0, RY_KEY_END};
+    static const int objectKey[] = {0, RY_KEY_LIST_END};
+    static const int extensionKey[] = {3, RY_KEY_LIST_END};
+    static const int sceneKey[] = {1, RY_KEY_LIST_END};
+    static const int layerKey[] = {0, RY_KEY_LIST_END};
+    static const int pairKey[] = {0, 1, RY_KEY_LIST_END};
+    static const int contextKey[] = {0, 1, 2, RY_KEY_LIST_END};
+    static const int parentKey[] = {0, 1, RY_KEY_LIST_END};
+    static const int observerKey[] = {0, 1, 2, RY_KEY_LIST_END};
+    static const int resourceKey[] = {0, RY_KEY_LIST_END};
 
     if ((m_objects = tables->createTable(kTableDescriptor, OBJECT_COLUMNS, __FILE__, __LINE__)) == 0) {
         reportError(__LINE__);

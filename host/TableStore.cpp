@@ -118,7 +118,7 @@ RyTableHandle TableStore::createIndex(RyTableHandle table, const int* descriptor
     if (!stored || !descriptor || !keys)
         return 0;
     std::vector<int> keyColumns;
-    for (int i = 0; keys[i] != RY_KEY_END; ++i) {
+    for (int i = 0; keys[i] != RY_KEY_LIST_END; ++i) {
         if (i == kMaximumKeyColumns)
             return 0;
         keyColumns.push_back(keys[i]);

@@ -32,8 +32,8 @@ enum RyColumnType {
     RY_COLUMN_END = 100
 };
 
-// Key lists of indexes are column numbers ended by RY_KEY_END.
-enum { RY_KEY_END = -1 };
+// Key lists of indexes are column numbers ended by RY_KEY_LIST_END.
+enum { RY_KEY_LIST_END = -1 };
 
 // Answers of IRyTableStore::next.
 enum { RY_CURSOR_ROW = 0, RY_CURSOR_END = 1 };

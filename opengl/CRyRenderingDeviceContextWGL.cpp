@@ -24,7 +24,7 @@ enum { VIEW_NONE = 0, VIEW_WIN32 = 1, VIEW_EXTERNAL = 2, VIEW_BITMAP = 3, VIEW_R
 
 const int kTableDescriptor[] = {50, 50};
 const int kUniqueIndex[] = {1, 1};
-const int kKeys[] = {0, RY_KEY_END};
+const int kKeys[] = {0, RY_KEY_LIST_END};
 
 void report(const char* file, int line)
 {

@@ -67,9 +67,9 @@ private:
 const int kTableDescriptor[] = {50, 50};
 const int kUniqueIndex[] = {1, 1};
 const int kGroupAndNameKeys[] = {CRyRenderingDeviceTextureManager::COLUMN_GROUP,
-                                 CRyRenderingDeviceTextureManager::COLUMN_NAME, RY_KEY_END};
+                                 CRyRenderingDeviceTextureManager::COLUMN_NAME, RY_KEY_LIST_END};
 const int kGroupAndResourceKeys[] = {CRyRenderingDeviceTextureManager::COLUMN_GROUP,
-                                     CRyRenderingDeviceTextureManager::COLUMN_RESOURCE, RY_KEY_END};
+                                     CRyRenderingDeviceTextureManager::COLUMN_RESOURCE, RY_KEY_LIST_END};
 
 } // namespace
 

@@ -30,7 +30,7 @@ const float kWeldTolerance = 0.00001f;
 
 const int CORNER_TABLE[] = {50, 50};
 const int UNIQUE_INDEX[] = {1, 1};
-const int CORNER_KEYS[] = {1, 2, RY_KEY_END};
+const int CORNER_KEYS[] = {1, 2, RY_KEY_LIST_END};
 
 // Normals of the records of lines that are neither silhouette nor feature
 // edges, chosen so that one of them always faces the viewer.

@@ -20,7 +20,7 @@ using KorvelHost = CRyModuleHost<korvelRuntime>;
 
 const int LAYER_TABLE[] = {2048, 2048};
 const int UNIQUE_INDEX[] = {1, 1};
-const int ID_KEY[] = {0, RY_KEY_END};
+const int ID_KEY[] = {0, RY_KEY_LIST_END};
 
 const int kPresentationRendererType = 3;
 const int kOctreeIndexType = 1;

@@ -34,7 +34,7 @@ const int kColumns[] = {RY_COLUMN_INT32, 0, RY_COLUMN_INT32, 0, RY_COLUMN_DOUBLE
                         RY_COLUMN_END, 0};
 const int kDescriptor[] = {2048, 2048};
 const int kUnique[] = {1, 1};
-const int kById[] = {0, RY_KEY_END};
+const int kById[] = {0, RY_KEY_LIST_END};
 constexpr std::int32_t kRangeLength = 100;
 
 // The ids 0..n-1 in a fixed random order, so that inserts and finds do not

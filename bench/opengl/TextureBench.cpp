@@ -123,7 +123,7 @@ void bareBindAndFind(benchmark::State& state)
     const int descriptor[] = {50, 50};
     const int columns[] = {0, 0, 0, 0, 0, 0, 0, 0, RY_COLUMN_END, 0};
     const int unique[] = {1, 1};
-    const int keys[] = {0, 1, RY_KEY_END};
+    const int keys[] = {0, 1, RY_KEY_LIST_END};
     const RyTableHandle table = tables->createTable(descriptor, columns, __FILE__, __LINE__);
     const RyTableHandle index = tables->createIndex(table, unique, keys, __FILE__, __LINE__);
     CRyRenderingDeviceTextureManager::texturerow_t row{kGroup, session.resourceId, name, 0};

@@ -61,7 +61,7 @@ struct Session {
         IRyTableStore* store = host.tables();
         const int table[] = {50, 50};
         const int unique[] = {1, 1};
-        const int key[] = {0, RY_KEY_END};
+        const int key[] = {0, RY_KEY_LIST_END};
         baseline = store->createTable(table, viewRecordColumns(), __FILE__, __LINE__);
         baselineIndex = store->createIndex(baseline, unique, key, __FILE__, __LINE__);
         for (int view = 0; view < kViews; ++view) {

@@ -24,7 +24,7 @@ const double kFarAway = -100000000.0;
 
 const int kItemTableDescriptor[2] = { 2048, 2048 };
 const int kUniqueIndex[2] = { 1, 1 };
-const int kItemKey[] = { 0, RY_KEY_END };
+const int kItemKey[] = { 0, RY_KEY_LIST_END };
 
 bool isFinite(const double values[3])
 {

@@ -4,6 +4,7 @@
 #include "IRyInteractorParameterInterface.h"
 #include "IRyInteractorUserHandler.h"
 #include "IRyWindowInterfaceCamera.h"
+#include "RyKeyCodes.h"
 #include "core/CRyModuleHost.h"
 #include "core/CRyWorld.h"
 #include "platform/win32/user32.h"
@@ -24,13 +25,12 @@ struct ModifierKey {
     int virtualKey;
     std::int32_t code;
 };
-// Library key codes (RyKeyCodes.h, whose RY_KEY_END the table store's key
-// lists share a name with): left and right Control, left and right Shift.
+// Left and right Control, left and right Shift.
 const ModifierKey kModifierKeys[] = {
-    {VK_LCONTROL, 80},
-    {VK_RCONTROL, 81},
-    {VK_LSHIFT, 78},
-    {VK_RSHIFT, 79},
+    {VK_LCONTROL, RY_KEY_CONTROL},
+    {VK_RCONTROL, RY_KEY_RCONTROL},
+    {VK_LSHIFT, RY_KEY_SHIFT},
+    {VK_RSHIFT, RY_KEY_RSHIFT},
 };
 
 // The projection of the window's main view; 0 when it cannot be read.

@@ -112,7 +112,7 @@ CRyInteractorMolvaneState::CRyInteractorMolvaneState(std::int32_t interactorId, 
     m_windows = store->createTable(kInteractorWindowTable, kInteractorWindowColumns, __FILE__, __LINE__);
     if (m_windows != 0) {
         const int unique[] = {1, 1};
-        const int byWindowId[] = {0, RY_KEY_END};
+        const int byWindowId[] = {0, RY_KEY_LIST_END};
         m_byWindow = store->createIndex(m_windows, unique, byWindowId, __FILE__, __LINE__);
     }
     if (m_byWindow != 0 && node != nullptr) {

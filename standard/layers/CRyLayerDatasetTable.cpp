@@ -4,7 +4,7 @@ namespace {
 
 const int TABLE[] = {2048, 2048};
 const int UNIQUE_INDEX[] = {1, 1};
-const int ID_KEY[] = {0, RY_KEY_END};
+const int ID_KEY[] = {0, RY_KEY_LIST_END};
 
 } // namespace
 

@@ -4,8 +4,8 @@ namespace {
 
 const int UNIQUE_INDEX[] = {1, 1};
 const int SHARED_INDEX[] = {1, 0};
-const int FIRST_COLUMN[] = {0, RY_KEY_END};
-const int SECOND_COLUMN[] = {1, RY_KEY_END};
+const int FIRST_COLUMN[] = {0, RY_KEY_LIST_END};
+const int SECOND_COLUMN[] = {1, RY_KEY_LIST_END};
 
 } // namespace
 

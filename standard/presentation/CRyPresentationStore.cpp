@@ -25,13 +25,13 @@ const int SMALL_TABLE[] = {50, 50};
 const int TABLE[] = {200, 200};
 const int UNIQUE_INDEX[] = {1, 1};
 
-const int PRESENTATION_KEYS[] = {0, 1, RY_KEY_END};
-const int POOL_KEYS[] = {0, RY_KEY_END};
-const int STATE_BLOCK_KEYS[] = {0, 1, RY_KEY_END};
-const int MATERIAL_KEYS[] = {0, 1, RY_KEY_END};
-const int DEFINITION_ID_KEYS[] = {0, RY_KEY_END};
-const int DEFINITION_PROPERTY_KEYS[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, RY_KEY_END};
-const int ITEM_STATE_KEYS[] = {0, RY_KEY_END};
+const int PRESENTATION_KEYS[] = {0, 1, RY_KEY_LIST_END};
+const int POOL_KEYS[] = {0, RY_KEY_LIST_END};
+const int STATE_BLOCK_KEYS[] = {0, 1, RY_KEY_LIST_END};
+const int MATERIAL_KEYS[] = {0, 1, RY_KEY_LIST_END};
+const int DEFINITION_ID_KEYS[] = {0, RY_KEY_LIST_END};
+const int DEFINITION_PROPERTY_KEYS[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, RY_KEY_LIST_END};
+const int ITEM_STATE_KEYS[] = {0, RY_KEY_LIST_END};
 
 using MaterialRow = RyPresentationRecords::MaterialRow;
 using ItemStateRow = RyPresentationRecords::ItemStateRow;

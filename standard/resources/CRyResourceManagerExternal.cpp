@@ -15,7 +15,7 @@ namespace {
 
 const int TABLE[] = {200, 200};
 const int UNIQUE_INDEX[] = {1, 1};
-const int RESOURCE_KEYS[] = {0, RY_KEY_END};
+const int RESOURCE_KEYS[] = {0, RY_KEY_LIST_END};
 
 } // namespace
 

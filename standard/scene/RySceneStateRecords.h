@@ -64,7 +64,7 @@ inline constexpr int LAYER_STATE_COLUMNS[] = {
     RY_COLUMN_POINTER, 0,  // "stateblockID"
     RY_COLUMN_POINTER, 0,  // "visibility"
     RY_COLUMN_END, 0};
-inline constexpr int LAYER_STATE_KEYS[] = {0, 1, RY_KEY_END};
+inline constexpr int LAYER_STATE_KEYS[] = {0, 1, RY_KEY_LIST_END};
 
 inline constexpr int LIGHT_COLUMNS[] = {
     RY_COLUMN_INT32, 0,    // light id
@@ -82,4 +82,4 @@ inline constexpr int LIGHT_COLUMNS[] = {
     RY_COLUMN_POINTER, 0,  // "g"
     RY_COLUMN_POINTER, 0,  // "b"
     RY_COLUMN_END, 0};
-inline constexpr int LIGHT_KEYS[] = {0, RY_KEY_END};
+inline constexpr int LIGHT_KEYS[] = {0, RY_KEY_LIST_END};

@@ -6,7 +6,7 @@ namespace {
 
 const int kTable[] = {50, 50};
 const int kUniqueIndex[] = {1, 1};
-const int kKeyColumns[] = {0, RY_KEY_END};
+const int kKeyColumns[] = {0, RY_KEY_LIST_END};
 
 struct MapState {
     IRyTableStore* tables = nullptr;

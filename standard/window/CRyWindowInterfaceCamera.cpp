@@ -14,7 +14,7 @@ namespace {
 
 const int kTable[] = {50, 50};
 const int kUniqueIndex[] = {1, 1};
-const int kIdKey[] = {0, RY_KEY_END};
+const int kIdKey[] = {0, RY_KEY_LIST_END};
 
 // Perspective depths closer to the eye plane than this have no projection.
 const double kSmallestDepth = 0.00001;

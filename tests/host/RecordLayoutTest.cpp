@@ -101,7 +101,7 @@ TEST_F(TableLayoutTest, TheStoreCopiesRowsAsPackedStructs)
     const int columns[] = {RY_COLUMN_TEXT, 3, RY_COLUMN_DOUBLE, 0, RY_COLUMN_INT32, 0, RY_COLUMN_END, 0};
     const int descriptor[] = {200, 200};
     const int unique[] = {1, 1};
-    const int byInt[] = {2, RY_KEY_END};
+    const int byInt[] = {2, RY_KEY_LIST_END};
     IRyTableStore* store = host.tables();
     RyTableHandle table = store->createTable(descriptor, columns, "layout.cpp", 1);
     RyTableHandle index = store->createIndex(table, unique, byInt, "layout.cpp", 2);

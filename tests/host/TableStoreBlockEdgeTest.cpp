@@ -181,7 +181,7 @@ TEST_F(BlockEdgeTest, KeysChangedByUpdatesMoveAcrossBlocksAndStayFindable)
 
 TEST_F(BlockEdgeTest, UniqueKeysSharingTheirFirstEightBytesAreFoundAndRemovedOneByOne)
 {
-    const int byName[] = {3, RY_KEY_END};
+    const int byName[] = {3, RY_KEY_LIST_END};
     RyTableHandle nameIndex = store->createIndex(table, kUnique, byName, "names.cpp", 1);
     ASSERT_NE(nameIndex, 0);
     auto name = [](int n) { return std::string("abcdefgh") + std::to_string(n); };

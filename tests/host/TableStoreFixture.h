@@ -50,8 +50,8 @@ protected:
     {
         table = store->createTable(kTableDescriptor, kItemColumns, "items.cpp", 1);
         ASSERT_NE(table, 0);
-        const int byId[] = {1, RY_KEY_END};
-        const int byGroup[] = {0, RY_KEY_END};
+        const int byId[] = {1, RY_KEY_LIST_END};
+        const int byGroup[] = {0, RY_KEY_LIST_END};
         idIndex = store->createIndex(table, kUnique, byId, "items.cpp", 2);
         groupIndex = store->createIndex(table, kNonUnique, byGroup, "items.cpp", 3);
         ASSERT_NE(idIndex, 0);

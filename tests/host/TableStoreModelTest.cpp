@@ -106,8 +106,8 @@ protected:
         random.seed(GetParam());
         table = store->createTable(kTableDescriptor, kColumns, "model.cpp", 1);
         model.placeBy(host.tableStore().order(), table);
-        const int uniqueKeys[] = {0, 3, RY_KEY_END};
-        const int k2Keys[] = {1, RY_KEY_END};
+        const int uniqueKeys[] = {0, 3, RY_KEY_LIST_END};
+        const int k2Keys[] = {1, RY_KEY_LIST_END};
         uniqueIndex = store->createIndex(table, kUnique, uniqueKeys, "model.cpp", 2);
         k2Index = store->createIndex(table, kNonUnique, k2Keys, "model.cpp", 3);
         ASSERT_NE(uniqueIndex, 0);

@@ -174,7 +174,7 @@ protected:
     void SetUp() override
     {
         ItemTableTest::SetUp();
-        const int byGroupId[] = {0, 1, RY_KEY_END};
+        const int byGroupId[] = {0, 1, RY_KEY_LIST_END};
         groupIdIndex = store->createIndex(table, kUnique, byGroupId, "t.cpp", 1);
         ASSERT_NE(groupIdIndex, 0);
         // Inserted out of order so that insertion order is not key order.
@@ -236,7 +236,7 @@ TEST_F(RangeScanTest, ThreeColumnKeysOfMixedTypes)
         std::int32_t tag;
     };
 #pragma pack(pop)
-    const int keys[] = {0, 1, 2, RY_KEY_END};
+    const int keys[] = {0, 1, 2, RY_KEY_LIST_END};
     RyTableHandle mixed = store->createTable(kTableDescriptor, columns, "t.cpp", 1);
     RyTableHandle index = store->createIndex(mixed, kUnique, keys, "t.cpp", 2);
     ASSERT_NE(index, 0);

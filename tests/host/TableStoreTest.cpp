@@ -63,7 +63,7 @@ TEST_F(TableStoreTest, ADuplicateUniqueKeyStoresNothing)
 
 TEST_F(TableStoreTest, EveryUniqueIndexGuardsInsertsAndUpdates)
 {
-    const int byGroupAndName[] = {0, 3, RY_KEY_END};
+    const int byGroupAndName[] = {0, 3, RY_KEY_LIST_END};
     RyTableHandle groupName = store->createIndex(table, kUnique, byGroupAndName, "t.cpp", 1);
     ASSERT_NE(groupName, 0);
     insert(1, 10, 0.0, "alpha");
@@ -153,7 +153,7 @@ TEST_F(TableStoreTest, AnIndexMadeLaterCoversTheRowsAlreadyThere)
 {
     insert(1, 1, 0.0, "b");
     insert(1, 2, 0.0, "a");
-    const int byName[] = {3, RY_KEY_END};
+    const int byName[] = {3, RY_KEY_LIST_END};
     RyTableHandle byNameIndex = store->createIndex(table, kUnique, byName, "t.cpp", 1);
     ASSERT_NE(byNameIndex, 0);
     Item probe = makeItem(0, 0, 0.0, "a");
@@ -161,7 +161,7 @@ TEST_F(TableStoreTest, AnIndexMadeLaterCoversTheRowsAlreadyThere)
     EXPECT_EQ(probe.id, 2);
 
     // A unique index cannot be made over rows that already share a key.
-    const int byGroup[] = {0, RY_KEY_END};
+    const int byGroup[] = {0, RY_KEY_LIST_END};
     EXPECT_EQ(store->createIndex(table, kUnique, byGroup, "t.cpp", 2), 0);
 }
 
@@ -174,18 +174,18 @@ TEST_F(TableStoreTest, RefusesMalformedKeyListsAndDescriptors)
         std::vector<int> keys;
     };
     const Case cases[] = {
-        {"empty key", kUnique, {RY_KEY_END}},
-        {"column past the last", kUnique, {5, RY_KEY_END}},
-        {"negative column", kUnique, {-2, RY_KEY_END}},
+        {"empty key", kUnique, {RY_KEY_LIST_END}},
+        {"column past the last", kUnique, {5, RY_KEY_LIST_END}},
+        {"negative column", kUnique, {-2, RY_KEY_LIST_END}},
         {"no end marker", kUnique, unterminated},
-        {"no descriptor", nullptr, {0, RY_KEY_END}},
+        {"no descriptor", nullptr, {0, RY_KEY_LIST_END}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(store->createIndex(table, c.descriptor, c.keys.data(), "t.cpp", 1), 0);
     }
     EXPECT_EQ(store->createIndex(table, kUnique, nullptr, "t.cpp", 1), 0);
-    const int last[] = {4, RY_KEY_END};
+    const int last[] = {4, RY_KEY_LIST_END};
     EXPECT_NE(store->createIndex(table, kNonUnique, last, "t.cpp", 1), 0);
 }
 
@@ -228,7 +228,7 @@ TEST_F(TableStoreTest, EachColumnTypeKeysByItsMeaning)
     auto scan = [this](int type, int size, std::size_t recordSize, const std::vector<const void*>& keys,
                        const void* low, const void* high) {
         const int columns[] = {type, size, RY_COLUMN_END, 0};
-        const int byKey[] = {0, RY_KEY_END};
+        const int byKey[] = {0, RY_KEY_LIST_END};
         RyTableHandle typed = store->createTable(kTableDescriptor, columns, "t.cpp", 1);
         RyTableHandle index = store->createIndex(typed, kNonUnique, byKey, "t.cpp", 2);
         EXPECT_NE(index, 0);
@@ -335,7 +335,7 @@ TEST_F(TableStoreTest, EachColumnTypeKeysByItsMeaning)
 
 TEST_F(TableStoreTest, TextKeysIgnoreWhatFollowsTheTerminator)
 {
-    const int byName[] = {3, RY_KEY_END};
+    const int byName[] = {3, RY_KEY_LIST_END};
     RyTableHandle byNameIndex = store->createIndex(table, kUnique, byName, "t.cpp", 1);
     Item stored = makeItem(1, 1, 0.0, "abc");
     std::memcpy(stored.name + 4, "junk", 4);
@@ -351,7 +351,7 @@ TEST_F(TableStoreTest, TextKeysIgnoreWhatFollowsTheTerminator)
 TEST_F(TableStoreTest, StaleAndForeignHandlesAreAnsweredNotFollowed)
 {
     RyTableHandle other = store->createTable(kTableDescriptor, kItemColumns, "t.cpp", 1);
-    const int byId[] = {1, RY_KEY_END};
+    const int byId[] = {1, RY_KEY_LIST_END};
     RyTableHandle otherIndex = store->createIndex(other, kUnique, byId, "t.cpp", 2);
     RyTableHandle cursor = store->openCursor(other, "t.cpp", 3);
     ASSERT_EQ(store->destroyIndex(otherIndex), 0);
@@ -400,7 +400,7 @@ TEST_F(TableStoreTest, StaleAndForeignHandlesAreAnsweredNotFollowed)
 TEST_F(TableStoreTest, HandlesAreNeverIssuedTwice)
 {
     std::set<RyTableHandle> issued = {table, idIndex, groupIndex};
-    const int byId[] = {1, RY_KEY_END};
+    const int byId[] = {1, RY_KEY_LIST_END};
     for (int round = 0; round < 50; ++round) {
         RyTableHandle t = store->createTable(kTableDescriptor, kItemColumns, "t.cpp", 1);
         RyTableHandle i = store->createIndex(t, kUnique, byId, "t.cpp", 2);
@@ -462,7 +462,7 @@ TEST_F(TableStoreTest, AFailedCallAnswersItsFailureAndChangesNothing)
     Item key = makeItem(0, 1);
     Item update = makeItem(9, 1, 9.0);
     Item low = makeItem(0, 0), high = makeItem(0, 9);
-    const int byWeight[] = {2, RY_KEY_END};
+    const int byWeight[] = {2, RY_KEY_LIST_END};
     struct Case {
         const char* name;
         std::function<int()> call;

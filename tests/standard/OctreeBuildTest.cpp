@@ -354,7 +354,7 @@ TEST_F(OctreeBuildTest, ItemMapIsAUniqueTableOfItemAndContainer)
         EXPECT_EQ((std::vector<int>{ 2048, 2048 }), store->tables[0].descriptor);
         EXPECT_EQ((std::vector<int>{ RY_COLUMN_POINTER, 0, RY_COLUMN_POINTER, 0, RY_COLUMN_END, 0 }), store->tables[0].columns);
         EXPECT_EQ((std::vector<int>{ 1, 1 }), store->indexes[0].descriptor);
-        EXPECT_EQ((std::vector<int>{ 0, RY_KEY_END }), store->indexes[0].columns);
+        EXPECT_EQ((std::vector<int>{ 0, RY_KEY_LIST_END }), store->indexes[0].columns);
         const RyTableHandle table = store->tables[0].handle;
 
         insertAll(tree, boxes);

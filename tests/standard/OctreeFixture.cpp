@@ -45,7 +45,7 @@ RyTableHandle RecordingTableStore::createIndex(RyTableHandle table, const int* d
 {
     RyTableHandle handle = m_host->createIndex(table, descriptor, keys, file, line);
     if (handle != 0) {
-        indexes.push_back({ handle, { descriptor[0], descriptor[1] }, copyList(keys, 1, RY_KEY_END) });
+        indexes.push_back({ handle, { descriptor[0], descriptor[1] }, copyList(keys, 1, RY_KEY_LIST_END) });
         liveIndexes.insert(handle);
     }
     return handle;
