@@ -147,6 +147,12 @@ double HostServices::elapsed(const RyTimeStamp* earlier, const RyTimeStamp* late
     return static_cast<double>(*later - *earlier) * 1e-9;
 }
 
-IRyCRTTimer* HostServices::createTimer() { return new HostTimer(objects_, clock_); }
+IRyCRTTimer* HostServices::createTimer()
+{
+    if (timerFaults_.nextCallFails()) {
+        return nullptr;
+    }
+    return new HostTimer(objects_, clock_);
+}
 
 }  // namespace qvethost

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IRyCRT.h"
+#include "host/FaultSchedule.h"
 #include "host/HostClock.h"
 #include "host/HostLog.h"
 #include "host/HostObjectTracker.h"
@@ -49,6 +50,9 @@ public:
     const TrackedAllocator& allocator() const { return allocator_; }
     const HostObjectTracker& objects() const { return objects_; }
     HostClock& clock() { return clock_; }
+    // Decides which createTimer calls answer no timer.
+    FaultSchedule& timerFaults() { return timerFaults_; }
+    const FaultSchedule& timerFaults() const { return timerFaults_; }
     CRyDebugNode* storedDebugRoot() const { return debugRoot_; }
 
 private:
@@ -58,6 +62,7 @@ private:
     HostClock clock_;
     TrackedAllocator allocator_;
     HostObjectTracker objects_;
+    FaultSchedule timerFaults_;
     CRyDebugNode* debugRoot_ = nullptr;
 };
 

@@ -66,6 +66,10 @@ long ReferenceHost::tableCalls() const { return tables_->faults().calls(); }
 void ReferenceHost::failTableCall(long nth, bool andEveryAfter) { tables_->faults().failNth(nth, andEveryAfter); }
 void ReferenceHost::clearTableFailures() { tables_->faults().clear(); }
 
+long ReferenceHost::timerCalls() const { return services_->timerFaults().calls(); }
+void ReferenceHost::failTimer(long nth, bool andEveryAfter) { services_->timerFaults().failNth(nth, andEveryAfter); }
+void ReferenceHost::clearTimerFailures() { services_->timerFaults().clear(); }
+
 void ReferenceHost::setClock(std::function<std::int64_t()> nanosecondsNow)
 {
     services_->clock().set(std::move(nanosecondsNow));

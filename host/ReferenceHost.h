@@ -82,6 +82,11 @@ public:
     // and changes nothing.
     void failTableCall(long nth, bool andEveryAfter = false);
     void clearTableFailures();
+    // A refused createTimer answers no timer, as a host without stopwatches
+    // does.
+    long timerCalls() const;
+    void failTimer(long nth, bool andEveryAfter = false);
+    void clearTimerFailures();
 
     // IRyCRT::getTime stamps and timers read this clock, in nanoseconds; an
     // empty function restores std::chrono::steady_clock.

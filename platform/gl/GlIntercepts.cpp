@@ -1,11 +1,13 @@
 // The OpenGL exports the layer takes over, because their meaning depends on
 // the window or bitmap a context draws into: the draw and read buffers, the
 // state queries that report them, the extension string, and the flushes
-// that end a frame in a DIB section.
+// that end a frame in a DIB section; and the error query, which reports
+// the errors a test planned before the driver's.
 
 #include <algorithm>
 
 #include "platform/gl/GlEntryPoints.h"
+#include "platform/gl/GlErrorInjection.h"
 #include "platform/gl/GlTrace.h"
 #include "platform/wgl/Drawable.h"
 #include "platform/wgl/GlContext.h"
@@ -256,6 +258,16 @@ void GLAPIENTRY glFinish(void)
     QVET_GL_TRACE("glFinish", ());
     realGl().Finish();
     storeCurrentDib();
+}
+
+GLenum GLAPIENTRY glGetError(void)
+{
+    QVET_GL_TRACE("glGetError", ());
+    GLenum planned = GL_NO_ERROR;
+    if (GlErrorInjection::take(&planned)) {
+        return planned;
+    }
+    return realGl().GetError();
 }
 
 }

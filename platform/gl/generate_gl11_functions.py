@@ -15,7 +15,7 @@ import sys
 # Functions with a hand-written definition in GlIntercepts.cpp.
 INTERCEPTED = {
     "DrawBuffer", "ReadBuffer", "GetIntegerv", "GetBooleanv", "GetFloatv",
-    "GetDoublev", "GetString", "Flush", "Finish",
+    "GetDoublev", "GetString", "Flush", "Finish", "GetError",
 }
 
 

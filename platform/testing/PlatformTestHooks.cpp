@@ -11,6 +11,7 @@
 #include "platform/gdi32/DeviceContext.h"
 #include "platform/gdi32/GdiObject.h"
 #include "platform/gdi32/PixelFormatCatalogue.h"
+#include "platform/gl/GlErrorInjection.h"
 #include "platform/gl/GlTrace.h"
 #include "platform/kernel32/GlobalMemory.h"
 #include "platform/kernel32/ModuleLoader.h"
@@ -82,6 +83,7 @@ void qvetTestReset(void)
     FailureInjector::instance().clear();
     GlTrace::enable(false);
     GlTrace::clear();
+    GlErrorInjection::clear();
     PixelFormatCatalogue::instance().reset();
     WglExtensionSettings& extensions = wglExtensionSettings();
     extensions.swapHintAdvertised = true;
@@ -354,6 +356,16 @@ BOOL qvetTestReadPixels(HDC dc, int buffer, int x, int y, int width, int height,
         return FALSE;
     }
     return readDrawable(*drawable, buffer, x, y, width, height, rgba, topDown != FALSE) ? TRUE : FALSE;
+}
+
+void qvetTestInjectGlErrors(unsigned error, long count)
+{
+    GlErrorInjection::inject(static_cast<GLenum>(error), count);
+}
+
+long qvetTestGlErrorQueries(void)
+{
+    return GlErrorInjection::queries();
 }
 
 void qvetTestEnableGlTrace(BOOL enabled)

@@ -145,6 +145,13 @@ QVET_PLATFORM_API size_t qvetTestGlTraceLength(void);
 QVET_PLATFORM_API size_t qvetTestGlTraceEntry(size_t index, char* buffer, size_t size);
 QVET_PLATFORM_API void qvetTestClearGlTrace(void);
 
+// OpenGL errors as a faulty driver reports them: the next `count` glGetError
+// calls answer `error` (a negative count: every later call) before the
+// driver's own errors come again; a count of 0 ends the plan. The number of
+// glGetError calls since the last plan, whatever they answered.
+QVET_PLATFORM_API void qvetTestInjectGlErrors(unsigned error, long count);
+QVET_PLATFORM_API long qvetTestGlErrorQueries(void);
+
 // The clipboard, read without opening it.
 // Copies the block of a format; answers its size (0 when there is none).
 QVET_PLATFORM_API size_t qvetTestClipboardData(UINT format, void* buffer, size_t size);

@@ -66,3 +66,31 @@ TEST_F(HostTimerTest, FollowsAClockSetAfterItWasMade)
 }
 
 }  // namespace
+
+// A refused createTimer answers no timer and holds nothing; the calls are
+// counted whether refused or not, and a refusal of every later call lasts
+// until cleared.
+TEST(HostTimerRefusalTest, RefusedTimersAreNullAndCountedInTurn)
+{
+    qvethost::ReferenceHost host;
+    IRyCRT* crt = host.services();
+    host.failTimer(2);
+    IRyCRTTimer* first = crt->createTimer();
+    EXPECT_EQ(nullptr, crt->createTimer());
+    IRyCRTTimer* third = crt->createTimer();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, third);
+    EXPECT_EQ(3, host.timerCalls());
+    EXPECT_EQ(2u, host.liveTimers());
+
+    host.failTimer(1, true);
+    EXPECT_EQ(nullptr, crt->createTimer());
+    EXPECT_EQ(nullptr, crt->createTimer());
+    host.clearTimerFailures();
+    IRyCRTTimer* fourth = crt->createTimer();
+    ASSERT_NE(nullptr, fourth);
+    for (IRyCRTTimer* timer : {first, third, fourth}) {
+        timer->release();
+    }
+    EXPECT_EQ(0u, host.liveTimers());
+}

@@ -15,5 +15,6 @@ qvet_add_test(frame_execution_tests
     TestViewExtension.cpp
     WglFixture.cpp
     FrameExecutionTest.cpp
+    FrameFailureTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/platform/PlatformTestSupport.cpp
   LIBS qvet_internal qvet_test_support)

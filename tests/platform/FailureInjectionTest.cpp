@@ -280,5 +280,29 @@ TEST_F(FailureInjectionTest, PlansSkipCountAndRunOut)
     EXPECT_EQ(qvetTestCallCount("CreateRectRgn"), 10);
 }
 
+// Planned GL errors come before the driver's own: a number of them, then
+// the driver's pending error, then none; an endless plan answers the error
+// on every call until it is ended. Every query is counted.
+TEST_F(FailureInjectionTest, PlannedGlErrorsComeBeforeTheDriversOwn)
+{
+    const GlWindow gl = makeGlWindow(8, 8, PFD_DOUBLEBUFFER, 0);
+    ASSERT_NE(gl.context, nullptr);
+    glEnable(0xFFFFu); // the driver's GL_INVALID_ENUM, left pending
+    qvetTestInjectGlErrors(GL_OUT_OF_MEMORY, 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_OUT_OF_MEMORY));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_OUT_OF_MEMORY));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(qvetTestGlErrorQueries(), 4);
+
+    qvetTestInjectGlErrors(GL_INVALID_OPERATION, -1);
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    }
+    EXPECT_EQ(qvetTestGlErrorQueries(), 1000);
+    qvetTestInjectGlErrors(GL_NO_ERROR, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 } // namespace
 } // namespace qvet::platformtest
