@@ -1,0 +1,356 @@
+// A structural model on screen end to end: H-profile members in a
+// structural-objects layer, a scene with ambient and a directional light, a
+// window with a parallel camera, the OpenGL device, and a Win32 view whose
+// window is painted through the platform's message queue. The pictures are
+// read from the window's front buffer and held against the camera's
+// projection and the lighting equation worked out here.
+#include "BRyLayer.h"
+#include "BRyRenderingDeviceContext.h"
+#include "BRySceneContext.h"
+#include "BRySceneState.h"
+#include "BRyView.h"
+#include "BRyWindow.h"
+#include "HProfileMesh.h"
+#include "IRyLayerInterfaceKorvelObjects.h"
+#include "IRyRenderingInterfaceOpenGLSettings.h"
+#include "IRySceneInterfacePresentation.h"
+#include "IRyViewInterfaceScreen.h"
+#include "IRyViewInterfaceWin32.h"
+#include "IRyWindowInterfaceCamera.h"
+#include "core/CRyWorld.h"
+#include "platform/testing/PlatformTestHooks.h"
+#include "tests/core/QvetLibraryFixture.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rgba = std::array<std::uint8_t, 4>;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 128;
+// Looking along +x from x = -20 with z up, so that world y runs to the left
+// of the picture; 1/20 unit a pixel.
+constexpr double kEye[3] = {-20.0, 0.0, 3.0};
+constexpr double kDirection[3] = {1.0, 0.0, 0.0};
+constexpr double kUp[3] = {0.0, 0.0, 1.0};
+constexpr double kUnitsPerPixel = 0.05;
+
+constexpr std::uint8_t kSteel[4] = {70, 110, 160, 255};
+constexpr std::uint8_t kAmbient[4] = {60, 60, 60, 255};
+constexpr std::uint8_t kLight[3] = {180, 180, 180};
+// Towards the light in eye coordinates, not of unit length on purpose.
+constexpr float kTowardsLight[3] = {0.0f, 1.5f, 2.0f};
+constexpr Rgba kBackground{245, 240, 230, 255};
+
+// Columns with their flanges to the camera; the beam on its web.
+constexpr qvetexample::HProfile kColumn{0.6, 0.8, 0.06, 0.04};
+constexpr qvetexample::HProfile kBeam{0.5, 0.4, 0.036, 0.02};
+constexpr double kColumnY = 2.5;
+constexpr double kTop = 5.0;
+
+std::uint32_t colourOf(const std::uint8_t bytes[4])
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes, 4);
+    return value;
+}
+
+// Window pixel (x right, y down, continuous) of a world point under the
+// parallel camera: right = direction x up, the view's centre on the eye.
+std::array<double, 2> project(double y, double z)
+{
+    const double offset[3] = {0.0 - kEye[0], y - kEye[1], z - kEye[2]};
+    const double right[3] = {kDirection[1] * kUp[2] - kDirection[2] * kUp[1],
+                             kDirection[2] * kUp[0] - kDirection[0] * kUp[2],
+                             kDirection[0] * kUp[1] - kDirection[1] * kUp[0]};
+    const double alongRight = offset[0] * right[0] + offset[1] * right[1] + offset[2] * right[2];
+    const double alongUp = offset[0] * kUp[0] + offset[1] * kUp[1] + offset[2] * kUp[2];
+    return {kWidth / 2.0 + alongRight / kUnitsPerPixel, kHeight / 2.0 - alongUp / kUnitsPerPixel};
+}
+
+// A face turned to the camera has the eye-space normal (0, 0, 1): colour
+// material gives it the steel times the model ambient plus the light's
+// diffuse share; a directional light has no ambient or specular part.
+Rgba litFacingTheCamera()
+{
+    const double length = std::sqrt(kTowardsLight[0] * kTowardsLight[0] + kTowardsLight[1] * kTowardsLight[1] +
+                                    kTowardsLight[2] * kTowardsLight[2]);
+    const double diffuse = std::fmax(0.0, kTowardsLight[2] / length);
+    Rgba lit{0, 0, 0, 255};
+    for (int c = 0; c < 3; ++c) {
+        const double value = kSteel[c] * (kAmbient[c] / 255.0 + kLight[c] / 255.0 * diffuse);
+        lit[c] = static_cast<std::uint8_t>(std::lround(std::fmin(255.0, value)));
+    }
+    return lit;
+}
+
+bool near(const Rgba& got, const Rgba& expected, int tolerance)
+{
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(got[c] - expected[c]) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Pixel columns and rows inside a projected box, shrunk by a margin that
+// keeps the rasteriser's edge pixels and the members' outlines out.
+struct PixelBox {
+    int left, top, right, bottom; // inclusive
+    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+PixelBox insideOf(double y0, double y1, double z0, double z1, int margin)
+{
+    const auto a = project(y0, z0);
+    const auto b = project(y1, z1);
+    return {static_cast<int>(std::ceil(std::fmin(a[0], b[0]))) + margin,
+            static_cast<int>(std::ceil(std::fmin(a[1], b[1]))) + margin,
+            static_cast<int>(std::floor(std::fmax(a[0], b[0]))) - 1 - margin,
+            static_cast<int>(std::floor(std::fmax(a[1], b[1]))) - 1 - margin};
+}
+
+} // namespace
+
+class StructuralWindowTest : public QvetLibraryTest {
+protected:
+    void SetUp() override
+    {
+        qvetTestReset();
+        host.setEcho(false);
+        qvetTestUseVirtualClock(TRUE);
+        QvetLibraryTest::SetUp();
+        world = library->createWorld(&worldId, __FILE__, __LINE__);
+        ASSERT_NE(nullptr, world);
+        buildModel();
+        buildScene();
+        buildWindow();
+    }
+
+    void TearDown() override
+    {
+        if (world != nullptr) {
+            if (windowId != 0) {
+                EXPECT_EQ(0, world->deleteWindow(windowId));
+            }
+            if (viewId != 0) {
+                EXPECT_EQ(0, world->deleteView(viewId));
+            }
+            if (deviceContextId != 0) {
+                EXPECT_EQ(0, world->deleteRenderingDeviceContext(deviceId, deviceContextId));
+            }
+            if (deviceId != 0) {
+                EXPECT_EQ(0, world->deleteRenderingDevice(deviceId));
+            }
+            if (sceneContextId != 0) {
+                EXPECT_EQ(0, world->deleteSceneContext(sceneId, sceneContextId));
+            }
+            if (sceneId != 0) {
+                EXPECT_EQ(0, world->deleteScene(sceneId));
+            }
+            if (presentationId != 0) {
+                EXPECT_EQ(0, korvel->deletePresentation(presentationId));
+            }
+            if (layerId != 0) {
+                EXPECT_EQ(0, world->deleteLayer(layerId));
+            }
+            EXPECT_EQ(0, library->deleteWorld(worldId));
+        }
+        QvetLibraryTest::TearDown();
+        EXPECT_EQ(0u, host.liveTables());
+        qvetTestReset();
+    }
+
+    void buildModel()
+    {
+        ASSERT_EQ(0, world->createLayer(BRyLayer::TYPE_STRUCTURAL_OBJECTS, &layerId, __FILE__, __LINE__));
+        korvel = IRyLayerInterfaceKorvelObjects::cast(
+            host.services(), world->findLayer(layerId)->getInterface(IRyLayerInterfaceKorvelObjects::INTERFACE_ID));
+        ASSERT_NE(nullptr, korvel);
+        const std::uint32_t steel = colourOf(kSteel);
+        ASSERT_EQ(0, korvel->createIndex(&indexId));
+        ASSERT_EQ(0, korvel->createPresentation(&presentationId, __FILE__, __LINE__));
+        ASSERT_EQ(0, korvel->createMaterial(&materialId, 0, 0));
+        ASSERT_EQ(0, korvel->setMaterialColor(presentationId, materialId, 0, &steel));
+        ASSERT_EQ(0, korvel->setMaterialLighting(presentationId, materialId, 0, 1));
+        addMember(kColumn, {{0.0, -kColumnY, 0.0}, {0.0, -kColumnY, kTop}, {1.0, 0.0, 0.0}});
+        addMember(kColumn, {{0.0, kColumnY, 0.0}, {0.0, kColumnY, kTop}, {1.0, 0.0, 0.0}});
+        addMember(kBeam, {{0.0, -kColumnY, kTop}, {0.0, kColumnY, kTop}, {0.0, 0.0, 1.0}});
+    }
+
+    void addMember(const qvetexample::HProfile& section, const qvetexample::Member& member)
+    {
+        int objectId = 0;
+        ASSERT_EQ(0, qvetexample::addHProfileMember(korvel, indexId, materialId, section, member, &objectId));
+    }
+
+    void buildScene()
+    {
+        ASSERT_EQ(0, world->createScene(1, &sceneId, __FILE__, __LINE__));
+        ASSERT_EQ(0, world->addLayerToScene(sceneId, layerId));
+        ASSERT_EQ(0, world->createSceneContext(sceneId, &sceneContextId, __FILE__, __LINE__));
+        BRySceneState* state = world->findSceneContext(sceneId, sceneContextId)->getState();
+        auto* scene = IRySceneInterfacePresentation::cast(
+            host.services(), state->getInterface(IRySceneInterfacePresentation::INTERFACE_ID));
+        ASSERT_NE(nullptr, scene);
+        const std::uint32_t ambient = colourOf(kAmbient);
+        int lightId = 0;
+        ASSERT_EQ(0, scene->setLayerPresentation(layerId, 0, presentationId));
+        ASSERT_EQ(0, scene->setAmbientLight(&ambient));
+        ASSERT_EQ(0, scene->createLight(&lightId));
+        ASSERT_EQ(0, scene->setLightType(lightId, 2));
+        ASSERT_EQ(0, scene->setLightColor(lightId, kLight));
+        ASSERT_EQ(0, scene->setLightDirection(lightId, kTowardsLight));
+    }
+
+    void buildWindow()
+    {
+        ASSERT_EQ(0, world->createRenderingDevice(1, &deviceId, __FILE__, __LINE__));
+        ASSERT_EQ(0, world->createRenderingDeviceContext(deviceId, &deviceContextId, __FILE__, __LINE__));
+        auto* settings = IRyRenderingInterfaceOpenGLSettings::cast(
+            host.services(), world->findRenderingDeviceContext(deviceId, deviceContextId)
+                                 ->getInterface(IRyRenderingInterfaceOpenGLSettings::INTERFACE_ID));
+        ASSERT_NE(nullptr, settings);
+        const std::uint32_t background = colourOf(kBackground.data());
+        ASSERT_EQ(0, settings->setBackgroundColor(&background));
+
+        ASSERT_EQ(0, world->createView(1, &viewId, __FILE__, __LINE__));
+        BRyView* view = world->findView(viewId);
+        auto* win32 =
+            IRyViewInterfaceWin32::cast(host.services(), view->getInterface(IRyViewInterfaceWin32::INTERFACE_ID));
+        screen =
+            IRyViewInterfaceScreen::cast(host.services(), view->getInterface(IRyViewInterfaceScreen::INTERFACE_ID));
+        ASSERT_TRUE(win32 != nullptr && screen != nullptr);
+        const CRyRect size(0, 0, kWidth, kHeight);
+        ASSERT_EQ(0, win32->setWindowRect(&size));
+
+        ASSERT_EQ(0, world->createWindow(1, &windowId, __FILE__, __LINE__));
+        BRyWindow* window = world->findWindow(windowId);
+        auto* camera = IRyWindowInterfaceCamera::cast(host.services(), window->getInterface(3));
+        ASSERT_NE(nullptr, camera);
+        ASSERT_EQ(0, window->setScene(sceneId));
+        ASSERT_EQ(0, window->setSceneContext(sceneContextId));
+        ASSERT_EQ(0, window->setView(viewId));
+        ASSERT_EQ(0, window->setRenderingDeviceContext(deviceId, deviceContextId));
+        ASSERT_EQ(0, camera->setCameraOrientation(0, kEye, kDirection, kUp));
+        ASSERT_EQ(0, camera->setProjectionMode(0, IRyWindowInterfaceCamera::PROJECTION_PARALLEL));
+        ASSERT_EQ(0, camera->setViewScale(0, kUnitsPerPixel));
+        hwnd = qvetTestLastCreatedWindow();
+        ASSERT_NE(nullptr, hwnd);
+    }
+
+    std::vector<Rgba> front()
+    {
+        std::vector<Rgba> pixels(kWidth * kHeight);
+        EXPECT_TRUE(qvetTestReadWindowPixels(hwnd, QVET_TEST_FRONT_BUFFER, 0, 0, kWidth, kHeight,
+                                             pixels.front().data(), TRUE));
+        return pixels;
+    }
+
+    // Everything waiting, the paints included.
+    void pump() { qvetTestPumpMessages(1000); }
+
+    CRyWorld* world = nullptr;
+    int worldId = 0;
+    int layerId = 0;
+    int indexId = 0;
+    int presentationId = 0;
+    int materialId = 0;
+    int sceneId = 0;
+    int sceneContextId = 0;
+    int deviceId = 0;
+    int deviceContextId = 0;
+    int viewId = 0;
+    int windowId = 0;
+    IRyLayerInterfaceKorvelObjects* korvel = nullptr;
+    IRyViewInterfaceScreen* screen = nullptr;
+    HWND hwnd = nullptr;
+};
+
+// The frame as painted: each column's flange where the camera puts it, lit
+// as the lighting equation says; the beam across the top in the same light;
+// the background exactly, between the columns and around the frame.
+TEST_F(StructuralWindowTest, APaintedFrameShowsTheLitMembersWhereTheCameraPutsThem)
+{
+    pump();
+    const std::vector<Rgba> shown = front();
+    const Rgba lit = litFacingTheCamera();
+    const double halfFlange = kColumn.width / 2.0;
+    const PixelBox columns[2] = {insideOf(-kColumnY - halfFlange, -kColumnY + halfFlange, 0.0, kTop, 2),
+                                 insideOf(kColumnY - halfFlange, kColumnY + halfFlange, 0.0, kTop, 2)};
+    const PixelBox beam = insideOf(-kColumnY, kColumnY, kTop - kBeam.depth / 2.0, kTop + kBeam.depth / 2.0, 2);
+    // The whole frame with a pixel's slack: nothing of it shows outside.
+    const PixelBox frame = insideOf(-kColumnY - halfFlange, kColumnY + halfFlange, 0.0, kTop + kBeam.depth / 2.0, -2);
+    // Under the beam and between the columns.
+    const PixelBox between =
+        insideOf(-kColumnY + halfFlange, kColumnY - halfFlange, 0.0, kTop - kBeam.depth / 2.0, 2);
+
+    int litPixels = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgba& got = shown[y * kWidth + x];
+            if (columns[0].contains(x, y) || columns[1].contains(x, y) || beam.contains(x, y)) {
+                ASSERT_TRUE(near(got, lit, 2)) << "member pixel " << x << ", " << y << ": " << int(got[0]) << " "
+                                               << int(got[1]) << " " << int(got[2]);
+                ++litPixels;
+            } else if (!frame.contains(x, y) || between.contains(x, y)) {
+                ASSERT_EQ(kBackground, got) << "background pixel " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(litPixels, 1000);
+    EXPECT_EQ(0u, host.errors().size());
+}
+
+// A member added inside a small rectangle, and that rectangle invalidated:
+// the paint that follows leaves every pixel outside it byte-identical in
+// the front buffer and shows the new member inside it, lit, over the
+// background.
+TEST_F(StructuralWindowTest, APaintOfASmallRectangleChangesOnlyThatRectangle)
+{
+    pump();
+    const std::vector<Rgba> before = front();
+
+    // A stub of a column between the two, from z = 1 to 2.
+    const double halfFlange = kColumn.width / 2.0;
+    const qvetexample::HProfile stub{0.3, 2.0 * halfFlange, 0.04, 0.03};
+    addMember(stub, {{0.0, 0.0, 1.0}, {0.0, 0.0, 2.0}, {1.0, 0.0, 0.0}});
+    const PixelBox member = insideOf(-halfFlange, halfFlange, 1.0, 2.0, 2);
+    const PixelBox around = insideOf(-halfFlange, halfFlange, 1.0, 2.0, -2);
+    const auto corner0 = project(halfFlange, 2.0);
+    const auto corner1 = project(-halfFlange, 1.0);
+    const CRyRect rectangle(static_cast<int>(corner0[0]) - 6, static_cast<int>(corner0[1]) - 6,
+                            static_cast<int>(corner1[0]) + 7, static_cast<int>(corner1[1]) + 7);
+    ASSERT_EQ(0, screen->invalidateRect(&rectangle, "test"));
+    pump();
+    const std::vector<Rgba> after = front();
+
+    const Rgba lit = litFacingTheCamera();
+    int changed = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgba& got = after[y * kWidth + x];
+            const bool inside = x >= rectangle.left && x < rectangle.right && y >= rectangle.top &&
+                                y < rectangle.bottom;
+            if (!inside) {
+                ASSERT_EQ(before[y * kWidth + x], got) << "outside pixel " << x << ", " << y;
+            } else if (member.contains(x, y)) {
+                ASSERT_EQ(kBackground, before[y * kWidth + x]) << "member pixel before " << x << ", " << y;
+                ASSERT_TRUE(near(got, lit, 2)) << "member pixel " << x << ", " << y;
+                ++changed;
+            } else if (!around.contains(x, y)) {
+                ASSERT_EQ(kBackground, got) << "inside pixel " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ((member.right - member.left + 1) * (member.bottom - member.top + 1), changed);
+    EXPECT_EQ(0u, host.errors().size());
+}
