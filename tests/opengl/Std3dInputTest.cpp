@@ -3,10 +3,12 @@
 #include "tests/opengl/Std3dFixture.h"
 
 #include "opengl/RyGLState.h"
+#include "platform/testing/PlatformTestHooks.h"
 
 #include <cmath>
 #include <cstring>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <limits>
 #include <string>
@@ -350,6 +352,227 @@ TEST_F(Std3dTest, BadInputDropsWhatIsBadAndDrawsTheRest)
         EXPECT_EQ(c.good ? kWhite : kBlack, pixel(40, c.goodY));
         EXPECT_EQ(c.bad ? kWhite : kBlack, pixel(88, 64));
         EXPECT_EQ(c.reports, std3dReports());
+    }
+}
+
+// The immediate slots and the edge list with points that are not finite,
+// missing arrays or odd counts: the bad primitive is left out (an edge
+// indexing past the normals with one report), the good one drawn.
+TEST_F(Std3dTest, ImmediatePrimitivesLeaveOutWhatIsNotFiniteOrMissing)
+{
+    // Good primitives cross pixel (40, 64), bad ones would cross (88, 64).
+    const float good[2][3] = {{columnX(40), -1, 0}, {columnX(40), 1, 0}};
+    const float bad[2][3] = {{columnX(88), -1, 0}, {columnX(88), kNaN, 0}};
+    const float both[4][3] = {{columnX(40), -1, 0}, {columnX(40), 1, 0}, {columnX(88), -1, 0}, {columnX(88), 1, 0}};
+    const float normals[][3] = {{0, 0, 1}, {0, 0, -1}};
+    const float row64 = -1.0f / 32.0f;
+    // In pixels around the origin: column 40 is 24 to the left of the middle.
+    const float good2D[2][2] = {{-23.5f, -16}, {-23.5f, 16}};
+    const float bad2D[2][2] = {{24.5f, -16}, {24.5f, kNaN}};
+    struct Case {
+        const char* what;
+        std::function<void(Std3d&)> draw;
+        bool good;
+        bool bad;
+        int reports;
+    };
+    const Case cases[] = {
+        {"lines, one end not a number",
+         [&](Std3d& s) {
+             const float points[4][3] = {{good[0][0], good[0][1], good[0][2]}, {good[1][0], good[1][1], good[1][2]},
+                                         {bad[0][0], bad[0][1], bad[0][2]}, {bad[1][0], bad[1][1], bad[1][2]}};
+             s.drawLines(4, points);
+         },
+         true, false, 0},
+        {"lines, an odd point left over", [&](Std3d& s) { s.drawLines(3, both); }, true, false, 0},
+        {"lines without points", [&](Std3d& s) { s.drawLines(2, nullptr); }, false, false, 0},
+        {"points, one not a number",
+         [&](Std3d& s) {
+             const float points[2][3] = {{columnX(40), row64, 0}, {columnX(88), row64, kNaN}};
+             s.drawPoints(2, points);
+         },
+         true, false, 0},
+        {"points without points", [&](Std3d& s) { s.drawPoints(3, nullptr); s.drawPoint(nullptr); }, false, false,
+         0},
+        {"edges, one end not a number",
+         [&](Std3d& s) {
+             s.drawEdge(good[0], good[1], normals[0], normals[0], true, 1.0f);
+             s.drawEdge(bad[0], bad[1], normals[0], normals[0], true, 1.0f);
+             s.drawEdge(both[2], both[3], nullptr, nullptr, false, 1.0f);
+         },
+         true, false, 0},
+        {"silhouette edges, one end not a number",
+         [&](Std3d& s) {
+             s.drawSilhouetteEdge(good[0], good[1], normals[0], normals[1], 1.0f);
+             s.drawSilhouetteEdge(bad[0], bad[1], normals[0], normals[1], 1.0f);
+             s.drawSilhouetteEdge(both[2], both[3], normals[0], nullptr, 1.0f);
+         },
+         true, false, 0},
+        {"screen-aligned lines, one not a number",
+         [&](Std3d& s) {
+             s.drawLines2D(1.0f, 2, good2D);
+             s.drawLines2D(1.0f, 2, bad2D);
+             s.drawLines2D(1.0f, 5, nullptr);
+         },
+         true, false, 0},
+        {"screen-aligned triangle not a number or missing",
+         [&](Std3d& s) {
+             const float a[2] = {-30, -16}, b[2] = {-18, -16}, c[2] = {-24, 16};
+             const float d[2] = {18, -16}, e[2] = {30, -16}, f[2] = {24, kNaN};
+             s.drawTriangle2D(1.0f, a, b, c);
+             s.drawTriangle2D(1.0f, d, e, f);
+             s.drawTriangle2D(1.0f, d, e, nullptr);
+         },
+         true, false, 0},
+        {"edge list, a silhouette edge past the normals",
+         [&](Std3d& s) {
+             const std::uint16_t edges[] = {2, 3, 0, 2, 0, 1};
+             s.drawEdgeList(4, 2, 1, 0, 1, both, normals, edges, false, 1.0f);
+         },
+         true, false, 1},
+        {"edge list, a feature edge without normals",
+         [&](Std3d& s) {
+             const std::uint16_t edges[] = {2, 3, 0, 1, 0, 1};
+             s.drawEdgeList(4, 2, 0, 1, 1, both, nullptr, edges, false, 1.0f);
+         },
+         true, false, 1},
+        {"edge list, a line not a number",
+         [&](Std3d& s) {
+             const float points[4][3] = {{good[0][0], good[0][1], good[0][2]}, {good[1][0], good[1][1], good[1][2]},
+                                         {bad[0][0], bad[0][1], bad[0][2]}, {bad[1][0], bad[1][1], bad[1][2]}};
+             const std::uint16_t edges[] = {0, 1, 2, 3};
+             s.drawEdgeList(4, 0, 0, 0, 2, points, nullptr, edges, false, 1.0f);
+         },
+         true, false, 0},
+        {"edge list without vertices or edges",
+         [&](Std3d& s) {
+             const std::uint16_t edges[] = {0, 1};
+             s.drawEdgeList(4, 0, 0, 0, 1, nullptr, nullptr, edges, false, 1.0f);
+             s.drawEdgeList(4, 0, 0, 0, 1, both, nullptr, nullptr, false, 1.0f);
+         },
+         false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.clearErrors();
+        beginRegion();
+        {
+            Std3d std3d(nullptr, orthographicView());
+            opaquePass(std3d);
+            std3dmaterial_t m = material({255, 255, 255, 255});
+            m.lineWidth = 3.0f;
+            std3d.setMaterial(m);
+            std3d.setOrigin(kOrigin);
+            c.draw(std3d);
+            std3d.flushLines();
+            std3d.flushTriangles();
+        }
+        finish();
+        EXPECT_EQ(c.good ? kWhite : kBlack, pixel(40, 64));
+        EXPECT_EQ(c.bad ? kWhite : kBlack, pixel(88, 64));
+        EXPECT_EQ(c.reports, std3dReports());
+    }
+}
+
+// Lights and clip planes beyond what GL takes, with counts that are
+// negative or far larger than the arrays, or values that are not finite:
+// at most eight lights and eight planes are read, six planes applied, and
+// what is not finite is left out with a report.
+TEST_F(Std3dTest, LightsAndPlanesBeyondTheirLimitsOrNotFiniteAreLeftOut)
+{
+    const std::array<std::uint8_t, 4> colour = {200, 150, 100, 255};
+    const std::uint8_t ambient[4] = {40, 40, 40, 255};
+    std::uint32_t ambientWord;
+    std::memcpy(&ambientWord, ambient, 4);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    lightentry_t towardViewer{};
+    std::memcpy(&towardViewer.colour, white, 4);
+    towardViewer.z = 1.0f;
+    lightentry_t notFinite = towardViewer;
+    notFinite.x = kNaN;
+    const std::vector<lightentry_t> eightDark(8, lightentry_t{});
+
+    // Everything kept by the first six planes; the seventh and eighth would
+    // cut at x = 0.5.
+    std::vector<CRyVector4d> planes(6, CRyVector4d(0.0, 0.0, 1.0, 100.0));
+    planes.push_back(CRyVector4d(-1.0, 0.0, 0.0, 0.5));
+    planes.push_back(CRyVector4d(-1.0, 0.0, 0.0, 0.5));
+    const CRyVector4d nanThenCut[2] = {CRyVector4d(kNaN, 0.0, 0.0, 0.0), CRyVector4d(-1.0, 0.0, 0.0, 0.5)};
+
+    struct Case {
+        const char* what;
+        std::function<void(Std3d&)> setUp;
+        bool lit;
+        bool cut;
+        int reports;
+        int planesApplied;
+    };
+    const Case cases[] = {
+        {"negative point-light count without lights",
+         [&](Std3d& s) { s.setLights(ambientWord, -3, nullptr, 1, &towardViewer); }, true, false, 0, 0},
+        {"counts far beyond the eight lights read",
+         [&](Std3d& s) { s.setLights(ambientWord, 1000, eightDark.data(), 1000, nullptr); }, false, false, 0, 0},
+        {"a light not finite",
+         [&](Std3d& s) { s.setLights(ambientWord, 1, &notFinite, 1, &towardViewer); }, true, false, 1, 0},
+        {"a count far beyond the eight planes read, six applied",
+         [&](Std3d& s) {
+             s.setLights(ambientWord, 0, nullptr, 1, &towardViewer);
+             s.setClipPlanes(1000, planes.data());
+             s.enableClipPlanes(true);
+         },
+         true, false, 0, 6},
+        {"a negative plane count",
+         [&](Std3d& s) {
+             s.setLights(ambientWord, 0, nullptr, 1, &towardViewer);
+             s.setClipPlanes(-2, planes.data() + 6);
+             s.enableClipPlanes(true);
+         },
+         true, false, 0, 0},
+        {"a plane not finite",
+         [&](Std3d& s) {
+             s.setLights(ambientWord, 0, nullptr, 1, &towardViewer);
+             s.setClipPlanes(2, nanThenCut);
+             s.enableClipPlanes(true);
+         },
+         true, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.clearErrors();
+        beginRegion();
+        qvetTestClearGlTrace();
+        qvetTestEnableGlTrace(TRUE);
+        {
+            Std3d std3d(nullptr, orthographicView());
+            c.setUp(std3d);
+            opaquePass(std3d);
+            std3d.setMaterial(material(colour, true));
+            std3d.setOrigin(kOrigin);
+            const std::vector<triangle3D_t> square = quad(-2.0f, -2.0f, 2.0f, 2.0f, 0.0f);
+            std3d.drawTriangles(static_cast<int>(square.size()), square.data());
+        }
+        qvetTestEnableGlTrace(FALSE);
+        finish();
+        Rgb expected;
+        for (int k = 0; k < 3; ++k) {
+            const float m = colour[k] / 255.0f;
+            const float value = m * ambient[k] / 255.0f + (c.lit ? m : 0.0f);
+            expected[k] = static_cast<int>(std::lround(std::fmin(1.0f, value) * 255.0f));
+        }
+        const Rgb shown = pixel(40, 64);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(expected[k], shown[k], 2) << "channel " << k;
+        }
+        EXPECT_EQ(c.cut ? kBlack : shown, pixel(88, 64));
+        EXPECT_EQ(c.reports, std3dReports());
+        const std::vector<std::string> trace = qvetTestGlTrace();
+        auto enabled = [&trace](unsigned capability) {
+            return std::count(trace.begin(), trace.end(), "glEnable(" + std::to_string(capability) + ")") > 0;
+        };
+        for (int plane = 0; plane < 8; ++plane) {
+            EXPECT_EQ(plane < c.planesApplied, enabled(GL_CLIP_PLANE0 + plane)) << "plane " << plane;
+        }
+        EXPECT_FALSE(enabled(GL_LIGHT0 + 8));
     }
 }
 
