@@ -13,6 +13,7 @@
 #include "tests/opengl/LookDownZ.h"
 #include "tests/opengl/SourceReports.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -463,6 +464,55 @@ TEST_F(RegionRendererTest, ClippedItemsAreCutAndShowTheirSectionLine)
         } else {
             EXPECT_EQ((Rgb{255, 0, 0}), pixel(72, 64));
             EXPECT_EQ((Rgb{255, 0, 0}), pixel(95, 64));
+        }
+    }
+}
+
+// A clipped item is drawn double sided: looking obliquely into a lit box
+// cut open by the plane x <= 0.5, the inside of its face x = -2 shows, lit
+// from behind with the normal turned round. One-sided, that face would be
+// culled (the background) or lit from its back (ambient only).
+TEST_F(RegionRendererTest, ClippedItemsAreLitOnBothSides)
+{
+    const CRyVector4d plane(-1.0, 0.0, 0.0, 0.5);
+    const std::uint8_t ambient[4] = {50, 50, 50, 255};
+    std::uint32_t ambientWord;
+    std::memcpy(&ambientWord, ambient, 4);
+    lightentry_t towardViewer{};
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    std::memcpy(&towardViewer.colour, white, 4);
+    towardViewer.z = 1.0f;
+    const std::array<std::uint8_t, 4> colour = {180, 120, 60, 255};
+
+    // Orthographic from (10, 0, 10) toward the origin, y up: right is
+    // (1, 0, -1) / sqrt 2. The ray of pixel column c (row 64) meets the
+    // plane x = -2 at z = -2 - (c + 0.5 - 64) / 16 * sqrt 2; for columns 52
+    // to 58 that is below z = -0.5, so the ray came in through the part of
+    // the top face the plane cut away and reaches the inner face unhindered.
+    const double eye[3] = {10.0, 0.0, 10.0};
+    const float s = static_cast<float>(1.0 / std::sqrt(2.0));
+    const float direction[3] = {-s, 0.0f, -s};
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    layer->setCamera(eye, direction, up);
+    layer->setAmbientColour(ambientWord);
+    ASSERT_TRUE(layer->setDirectionalLights(1, &towardViewer));
+    ASSERT_TRUE(layer->setClipPlanes(1, &plane));
+    ASSERT_TRUE(layer->addItem(item(1, colour, {0, 0, 0, 0},
+                                    static_cast<std::uint16_t>(DrawRequestItem::CLIPPED | DrawRequestItem::LIGHTING))));
+    BoxDataset box;
+    ASSERT_TRUE(layer->queueObject(1, true, &box));
+    render();
+
+    // Column 100 meets the box only where the plane cut it away.
+    EXPECT_EQ(kBlack, pixel(100, 64));
+    // The turned normal +x is (s, 0, s) in eye coordinates.
+    const float diffuse = s;
+    for (int column : {52, 55, 58}) {
+        SCOPED_TRACE("column " + std::to_string(column));
+        for (int k = 0; k < 3; ++k) {
+            const float m = colour[k] / 255.0f;
+            const float lit = std::fmin(1.0f, m * (ambient[k] / 255.0f + diffuse)) * 255.0f;
+            EXPECT_NEAR(lit, pixel(column, 64)[k], 2.0f) << "channel " << k;
         }
     }
 }
