@@ -27,6 +27,8 @@ TEST_F(FrameExecutionTest, APartialRedrawLeavesEveryPixelOutsideItsRegion)
     collect(false, {small}, {200, 0, 0, 255}, -3.0f, 3.0f);
     qvetTestClearCallLog();
     ASSERT_EQ(0, Renderer::executeDrawRequest(context()));
+    // GL window coordinates: y from the bottom of the 48-pixel view.
+    EXPECT_EQ((std::vector<std::string>{"glAddSwapHintRectWIN(8, 30, 16, 12)"}), callsOf({"glAddSwapHintRectWIN"}));
     const std::vector<Rgba> after = front();
     for (int y = 0; y < 48; ++y) {
         for (int x = 0; x < 64; ++x) {

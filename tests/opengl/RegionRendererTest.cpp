@@ -15,7 +15,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,6 +353,69 @@ TEST_F(RegionRendererTest, AMouseMoveDuringALongRegionFinishesItCoarsely)
 
     host.setClock({});
     qvetTestUseVirtualClock(FALSE);
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(gl.context);
+    ReleaseDC(gl.window, gl.dc);
+    DestroyWindow(gl.window);
+}
+
+// Only a mouse move or a wheel turn addressed to the window being drawn
+// pre-empts, found by peeking with that message as both filter bounds and
+// without removing it; keys and another window's mouse do not.
+TEST_F(RegionRendererTest, OnlyTheWindowsMouseMoveOrWheelPreempts)
+{
+    qvet::platformtest::GlWindow gl = qvet::platformtest::makeGlWindow(128, 128, PFD_DOUBLEBUFFER, 0);
+    ASSERT_NE(nullptr, gl.window);
+    HWND other = qvet::platformtest::createPopup(16, 16);
+    qvetTestUseVirtualClock(TRUE);
+    host.setClock([] { return qvetTestClockNanoseconds(); });
+    ASSERT_TRUE(layer->addItem(item(1, {255, 255, 255, 255}, {0, 0, 0, 0})));
+    for (int i = 0; i < 300; ++i) {
+        queue(1, -1.0f, 1.0f, 0.0f)->advanceMs = 1;
+    }
+    request->setFullRedraw(true);
+    request->setPreemptible(true);
+
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+        UINT waiting;
+        HWND to;
+        bool preempts;
+    };
+    const Case cases[] = {
+        {"a mouse move", [&] { qvetTestMouseMove(gl.window, 3, 4); }, WM_MOUSEMOVE, gl.window, true},
+        {"a wheel turn", [&] { qvetTestMouseWheel(gl.window, 120); }, WM_MOUSEWHEEL, gl.window, true},
+        {"a key", [&] { qvetTestKey(gl.window, 'A', TRUE); }, WM_KEYDOWN, gl.window, false},
+        {"another window's mouse move", [&] { qvetTestMouseMove(other, 3, 4); }, WM_MOUSEMOVE, other, false},
+    };
+    char window[32];
+    std::snprintf(window, sizeof window, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(gl.window)));
+    const std::vector<std::string> peeks = {std::string("PeekMessageA(") + window + ", 0x200, 0x200, 0x0) = ",
+                                            std::string("PeekMessageA(") + window + ", 0x20a, 0x20a, 0x0) = "};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValidateRect(gl.window, nullptr);
+        c.input();
+        qvetTestClearCallLog();
+        EXPECT_EQ(c.preempts, render());
+        EXPECT_EQ(c.preempts ? 1 : 0, qvetTestCallCount("InvalidateRect"));
+        for (const std::string& call : qvetTestCallLog("PeekMessageA")) {
+            const bool filtered = call.compare(0, peeks[0].size(), peeks[0]) == 0 ||
+                                  call.compare(0, peeks[1].size(), peeks[1]) == 0;
+            EXPECT_TRUE(filtered) << call;
+        }
+        EXPECT_LE(1, qvetTestCallCount("PeekMessageA"));
+        // The message is still there for the window procedure.
+        MSG message{};
+        EXPECT_TRUE(PeekMessageA(&message, c.to, c.waiting, c.waiting, PM_REMOVE));
+        qvetTestPumpMessages(100);
+    }
+
+    host.setClock({});
+    qvetTestUseVirtualClock(FALSE);
+    DestroyWindow(other);
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(gl.context);
     ReleaseDC(gl.window, gl.dc);
