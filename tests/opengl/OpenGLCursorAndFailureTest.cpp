@@ -1,6 +1,6 @@
 // The context's cursor comparison, and creating devices and contexts while
-// the host refuses memory or table calls one at a time: either the object
-// is made whole or nothing of it is left.
+// the host refuses memory, table calls or timers one at a time: either the
+// object is made whole or nothing of it is left.
 #include "tests/opengl/OpenGLContextFixture.h"
 
 #include "CRyAutoVector.h"
@@ -110,10 +110,13 @@ TEST_F(OpenGLCursorTest, AChangeIsSeenOnlyWhereTheCameraOrTheLinesDiffer)
 
 class OpenGLCreateFailureTest : public OpenGLContextTest {};
 
-TEST_F(OpenGLCreateFailureTest, RefusedAllocationsAndTableCallsLeaveNothingOfADeviceOrContext)
+TEST_F(OpenGLCreateFailureTest, RefusedAllocationsTableCallsAndTimersLeaveNothingOfADeviceOrContext)
 {
-    enum Fault { ALLOCATION, TABLE_CALL };
-    for (Fault fault : {ALLOCATION, TABLE_CALL}) {
+    enum Fault { ALLOCATION, TABLE_CALL, TIMER };
+    auto calls = [this](Fault fault) {
+        return fault == ALLOCATION ? host.allocationCalls() : fault == TABLE_CALL ? host.tableCalls() : host.timerCalls();
+    };
+    for (Fault fault : {ALLOCATION, TABLE_CALL, TIMER}) {
         for (bool makeContextToo : {false, true}) {
             // Walks every step: the n-th call is refused, until a create
             // makes fewer calls than n.
@@ -122,11 +125,14 @@ TEST_F(OpenGLCreateFailureTest, RefusedAllocationsAndTableCallsLeaveNothingOfADe
             int refusedCreates = 0;
             for (long n = 1; n < 2000 && !walked; ++n) {
                 const std::size_t blocks = host.liveBlockCount();
-                const long before = fault == ALLOCATION ? host.allocationCalls() : host.tableCalls();
+                const std::size_t timers = host.liveTimers();
+                const long before = calls(fault);
                 if (fault == ALLOCATION) {
                     host.failAllocation(n);
-                } else {
+                } else if (fault == TABLE_CALL) {
                     host.failTableCall(n);
+                } else {
+                    host.failTimer(n);
                 }
                 int id = 0;
                 int madeContext = 0;
@@ -135,10 +141,10 @@ TEST_F(OpenGLCreateFailureTest, RefusedAllocationsAndTableCallsLeaveNothingOfADe
                 } else {
                     made = world->createRenderingDeviceContext(deviceId, &madeContext, __FILE__, __LINE__) == 0;
                 }
-                const long after = fault == ALLOCATION ? host.allocationCalls() : host.tableCalls();
-                walked = after - before < n;
+                walked = calls(fault) - before < n;
                 host.clearAllocationFailures();
                 host.clearTableFailures();
+                host.clearTimerFailures();
                 if (made) {
                     // Made despite the refusal only where a step may fail
                     // without harm, such as the private picker's.
@@ -155,10 +161,14 @@ TEST_F(OpenGLCreateFailureTest, RefusedAllocationsAndTableCallsLeaveNothingOfADe
                     ++refusedCreates;
                 }
                 EXPECT_EQ(blocks, host.liveBlockCount()) << "fault " << fault << " at " << n;
+                EXPECT_EQ(timers, host.liveTimers()) << "fault " << fault << " at " << n;
                 EXPECT_EQ(0, liveWindows());
             }
             EXPECT_TRUE(walked) << "fault " << fault;
-            EXPECT_GT(refusedCreates, 0) << "fault " << fault;
+            // The device itself takes no timer; the context its collection's.
+            if (fault != TIMER || makeContextToo) {
+                EXPECT_GT(refusedCreates, 0) << "fault " << fault;
+            }
             EXPECT_TRUE(made) << "fault " << fault;
         }
     }
