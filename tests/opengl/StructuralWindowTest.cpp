@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -221,10 +222,11 @@ protected:
         ASSERT_NE(nullptr, settings);
         const std::uint32_t background = colourOf(kBackground.data());
         ASSERT_EQ(0, settings->setBackgroundColor(&background));
+        this->settings = settings;
 
         ASSERT_EQ(0, world->createView(1, &viewId, __FILE__, __LINE__));
         BRyView* view = world->findView(viewId);
-        auto* win32 =
+        win32 =
             IRyViewInterfaceWin32::cast(host.services(), view->getInterface(IRyViewInterfaceWin32::INTERFACE_ID));
         screen =
             IRyViewInterfaceScreen::cast(host.services(), view->getInterface(IRyViewInterfaceScreen::INTERFACE_ID));
@@ -272,6 +274,8 @@ protected:
     int windowId = 0;
     IRyLayerInterfaceKorvelObjects* korvel = nullptr;
     IRyViewInterfaceScreen* screen = nullptr;
+    IRyViewInterfaceWin32* win32 = nullptr;
+    IRyRenderingInterfaceOpenGLSettings* settings = nullptr;
     HWND hwnd = nullptr;
 };
 
@@ -353,4 +357,67 @@ TEST_F(StructuralWindowTest, APaintOfASmallRectangleChangesOnlyThatRectangle)
     }
     EXPECT_EQ((member.right - member.left + 1) * (member.bottom - member.top + 1), changed);
     EXPECT_EQ(0u, host.errors().size());
+}
+
+// A Win32 view's paints are never pre-empted, even with "Preemptive
+// updates" on and a mouse move arriving while a long frame is drawn: the
+// paint of an invalidated window is not a full redraw, and the view's own
+// update allows no pre-emption. Each ends in one frame, byte-identical to
+// the undisturbed one, with no invalidation of its own, and the move
+// reaches the window afterwards. Host time stamps jump 0.2 s a reading, so
+// every queue check would be due.
+TEST_F(StructuralWindowTest, AWin32ViewsPaintsAreNeverPreempted)
+{
+    // Enough members for queue checks within a region.
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const double y = -1.6 + 0.45 * column;
+            const double z = 0.3 + 0.5 * row;
+            addMember({0.2, 0.3, 0.03, 0.02}, {{0.0, y, z}, {0.0, y, z + 0.35}, {1.0, 0.0, 0.0}});
+        }
+    }
+    ASSERT_EQ(0, settings->setPreemptiveUpdates(true));
+    pump();
+    const std::vector<Rgba> undisturbed = front();
+
+    std::int64_t now = 0;
+    bool moveToCome = false;
+    host.setClock([&] {
+        if (moveToCome) {
+            moveToCome = false;
+            qvetTestMouseMove(hwnd, 7, 9);
+        }
+        return now += 200'000'000;
+    });
+    const std::function<void()> paints[] = {
+        [&] {
+            ASSERT_EQ(0, screen->invalidate("test"));
+            moveToCome = true;
+            qvetTestClearCallLog();
+            ASSERT_TRUE(qvetTestPumpOneMessage());
+        },
+        [&] {
+            moveToCome = true;
+            qvetTestClearCallLog();
+            ASSERT_EQ(0, win32->update());
+        },
+    };
+    for (const auto& paint : paints) {
+        paint();
+        EXPECT_FALSE(moveToCome);
+        EXPECT_EQ(1, qvetTestCallCount("SwapBuffers"));
+        // No look for a mouse move or wheel turn while drawing.
+        for (const std::string& call : qvetTestCallLog("PeekMessageA")) {
+            EXPECT_EQ(std::string::npos, call.find(", 0x200, 0x200, ")) << call;
+            EXPECT_EQ(std::string::npos, call.find(", 0x20a, 0x20a, ")) << call;
+        }
+        EXPECT_EQ(0, qvetTestCallCount("InvalidateRect"));
+        EXPECT_EQ(undisturbed, front());
+        MSG waiting{};
+        EXPECT_TRUE(PeekMessageA(&waiting, hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
+        pump();
+        EXPECT_FALSE(PeekMessageA(&waiting, hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
+        EXPECT_EQ(1, qvetTestCallCount("SwapBuffers"));
+    }
+    host.setClock({});
 }
