@@ -85,6 +85,95 @@ TEST_F(FrameExecutionTest, FailedActivationOrReleaseEmptiesTheRequestAndClearsBu
     EXPECT_EQ((Rgba{10, 20, 30, 255}), shown[1 * 64 + 1]);
 }
 
+namespace {
+
+// A square that shrinks to a quarter of its size at the coarse level of
+// detail, and moves the layer clock on 1 ms every time it is drawn.
+class DetailedSquare : public BRyDataset {
+public:
+    DetailedSquare() : BRyDataset(1, 0) {}
+
+    int draw(IRyRenderingInterfaceStd3d* drawing) override
+    {
+        const double origin[3] = {0.0, 0.0, 0.0};
+        drawing->setOrigin(origin);
+        const float p[3] = {0.0f, 0.0f, 0.0f};
+        float scale = 0.0f;
+        float threshold = 0.0f;
+        drawing->measureDetail(p, p, 1.0f, &scale, &threshold);
+        const float h = threshold >= 0.5f ? 1.0f : 0.25f;
+        const float vertices[][3] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+        const float normals[][3] = {{0, 0, 1}};
+        const std::uint16_t corners[][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+        const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+        drawing->drawMesh(4, 1, 4, 6, vertices, normals, corners, indices);
+        qvetTestAdvanceClockMs(1);
+        return 0;
+    }
+    int drawEdges(IRyRenderingInterfaceStd3d*, int, int) override { return 0; }
+};
+
+} // namespace
+
+// Pre-emption over a real window: a mouse move waiting during a long
+// frame finishes it coarsely; the next frame is coarse throughout and asks
+// for one more; that one is byte-identical to a frame never pre-empted,
+// and the move is still waiting for the window procedure.
+TEST_F(FrameExecutionTest, AFramePreemptedIsFollowedByACoarseOneAndThenTheWholePicture)
+{
+    qvetTestUseVirtualClock(TRUE);
+    host.setClock([] { return qvetTestClockNanoseconds(); });
+    std::vector<std::unique_ptr<DetailedSquare>> squares;
+    for (int i = 0; i < 300; ++i) {
+        squares.push_back(std::make_unique<DetailedSquare>());
+    }
+    auto frame = [&] {
+        // The collected item's own square has no area: only the detailed
+        // squares show.
+        collect(true, {CRyRect(0, 0, 64, 48)}, {0, 0, 60, 255}, 0.0f, 0.0f);
+        request->setPreemptible(true);
+        DrawRequestRegionLayer* layer = request->getRegion(0)->getRegionLayer(0);
+        for (const auto& square : squares) {
+            layer->queueObject(1, false, square.get());
+        }
+            qvetTestClearCallLog();
+        EXPECT_EQ(0, Renderer::executeDrawRequest(context()));
+        datasets.clear();
+        return front();
+    };
+    ValidateRect(window, nullptr);
+    const std::vector<Rgba> whole = frame();
+    ASSERT_EQ(0, preempted);
+    // The full square is 32 pixels across, the coarse one 8.
+    const Rgba white{255, 255, 255, 255};
+    EXPECT_EQ(white, whole[24 * 64 + 32]);
+    EXPECT_EQ(white, whole[12 * 64 + 20]);
+
+    qvetTestMouseMove(window, 5, 5);
+    const std::vector<Rgba> interrupted = frame();
+    EXPECT_EQ(1, preempted);
+    EXPECT_EQ(1, qvetTestCallCount("InvalidateRect"));
+    EXPECT_EQ(1, qvetTestCallCount("SwapBuffers"));
+    MSG message{};
+    EXPECT_TRUE(PeekMessageA(&message, window, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
+    ValidateRect(window, nullptr);
+
+    const std::vector<Rgba> coarse = frame();
+    EXPECT_EQ(0, preempted);
+    EXPECT_EQ(1, qvetTestCallCount("InvalidateRect"));
+    EXPECT_EQ(white, coarse[24 * 64 + 32]);
+    EXPECT_EQ((Rgba{0, 0, 60, 255}), coarse[12 * 64 + 20]);
+    EXPECT_EQ(whole, frame());
+    EXPECT_EQ(0, qvetTestCallCount("InvalidateRect"));
+    // The first 200 or so squares were drawn whole before the move was
+    // seen, so the interrupted frame is the whole picture; the coarse one
+    // is not.
+    EXPECT_EQ(whole, interrupted);
+    EXPECT_NE(whole, coarse);
+    host.setClock({});
+    qvetTestUseVirtualClock(FALSE);
+}
+
 // The statistics hold the last region's counts; with a collection timer
 // that measured nothing the times are not scaled.
 TEST_F(FrameExecutionTest, StatisticsAreTheLastRegionsAfterAFrame)
