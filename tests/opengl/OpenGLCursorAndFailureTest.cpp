@@ -114,7 +114,9 @@ TEST_F(OpenGLCreateFailureTest, RefusedAllocationsTableCallsAndTimersLeaveNothin
 {
     enum Fault { ALLOCATION, TABLE_CALL, TIMER };
     auto calls = [this](Fault fault) {
-        return fault == ALLOCATION ? host.allocationCalls() : fault == TABLE_CALL ? host.tableCalls() : host.timerCalls();
+        return fault == ALLOCATION   ? host.allocationCalls()
+               : fault == TABLE_CALL ? host.tableCalls()
+                                     : host.timerCalls();
     };
     for (Fault fault : {ALLOCATION, TABLE_CALL, TIMER}) {
         for (bool makeContextToo : {false, true}) {

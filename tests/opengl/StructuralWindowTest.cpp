@@ -421,3 +421,47 @@ TEST_F(StructuralWindowTest, AWin32ViewsPaintsAreNeverPreempted)
     }
     host.setClock({});
 }
+
+// Fog around a point: the camera's fog point, radius, start and end make
+// the fog range (near = max(d - r, 0) + 2 r s, far = near + (d + r - near)
+// / e, d the point's depth), and a fogged member at the image centre shows
+// its lit colour blended toward black by linear fog at its eye depth.
+TEST_F(StructuralWindowTest, FogAroundAPointDimsTheMemberAtTheImageCentreByItsDepth)
+{
+    ASSERT_EQ(0, korvel->setMaterialFog(presentationId, materialId, 0, 1));
+    // A stub whose flange, facing the camera at x = -0.3, covers the centre.
+    addMember(kColumn, {{0.0, 0.0, 2.5}, {0.0, 0.0, 3.5}, {1.0, 0.0, 0.0}});
+    auto* camera = IRyWindowInterfaceCamera::cast(host.services(), world->findWindow(windowId)->getInterface(3));
+    ASSERT_NE(nullptr, camera);
+    const double point[3] = {0.0, 0.0, 3.0};
+    const double radius = 2.0;
+    const double start = 0.25;
+    const double end = 0.5;
+    ASSERT_EQ(0, camera->setFogType(0, IRyWindowInterfaceCamera::FOG_AROUND_POINT));
+    ASSERT_EQ(0, camera->setFogPoint(0, point));
+    ASSERT_EQ(0, camera->setFogRadius(0, radius));
+    ASSERT_EQ(0, camera->setFogStart(0, start));
+    ASSERT_EQ(0, camera->setFogEnd(0, end));
+    pump();
+    const std::vector<Rgba> shown = front();
+
+    const double d = (point[0] - kEye[0]) * kDirection[0] + (point[1] - kEye[1]) * kDirection[1] +
+                     (point[2] - kEye[2]) * kDirection[2];
+    const double fogNear = std::fmax(d - radius, 0.0) + 2.0 * radius * start;
+    const double fogFar = std::fmax(fogNear + (d + radius - fogNear) / end, fogNear + 0.01);
+    const double depth = -kColumn.depth / 2.0 - kEye[0];
+    const double kept = (fogFar - depth) / (fogFar - fogNear);
+    const Rgba lit = litFacingTheCamera();
+    Rgba expected{0, 0, 0, 255};
+    for (int c = 0; c < 3; ++c) {
+        expected[c] = static_cast<std::uint8_t>(std::lround(lit[c] * kept));
+    }
+    const std::array<int, 2> centreAndNearIt[] = {{kWidth / 2, kHeight / 2}, {kWidth / 2 - 4, kHeight / 2 + 6}};
+    for (const auto& at : centreAndNearIt) {
+        const Rgba& got = shown[at[1] * kWidth + at[0]];
+        EXPECT_TRUE(near(got, expected, 2)) << at[0] << ", " << at[1] << ": " << int(got[0]) << " " << int(got[1])
+                                            << " " << int(got[2]) << " for " << int(expected[0]) << " "
+                                            << int(expected[1]) << " " << int(expected[2]);
+    }
+    EXPECT_EQ(kBackground, shown[5 * kWidth + 5]);
+}
