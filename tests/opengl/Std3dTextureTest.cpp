@@ -109,3 +109,49 @@ TEST_F(TextureManagerTest, MaterialsBindNothingWithoutProxyOrResource)
     EXPECT_EQ(bound, qvettest::boundTexture());
     EXPECT_LE(1, managerReports());
 }
+
+// A driver that answers every glGetError with an error: each of the
+// texture manager's checks reports once and gives up draining, the texture
+// is loaded all the same and drawn; the drawing interface reports nothing.
+// Two stale errors before a first bind make one report, at the first check.
+TEST_F(TextureManagerTest, GlErrorsAtATextureLoadAreReportedOnceACheckAndTheTextureDrawn)
+{
+    const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    struct Case {
+        const char* what;
+        long errors;
+    };
+    for (const Case& c : {Case{"endless errors", -1}, Case{"two stale errors", 2}}) {
+        SCOPED_TRACE(c.what);
+        const int id = makeDataTexture(RY_TEXTURE_FORMAT_RGBA, 2, 2, pixels);
+        ASSERT_EQ(0, resources->setTextureFilter(id, 1));
+        CRyRenderingDeviceTextureManagerProxy proxy(*textures, 1);
+        initGLState();
+        const std::uint8_t black[4] = {0, 0, 0, 255};
+        clearBackground(0, 0, 64, 64, 1, 1, black);
+        host.clearErrors();
+        qvetTestInjectGlErrors(GL_OUT_OF_MEMORY, c.errors);
+        {
+            CRyRenderingInterfaceStd3dOpenGL std3d(&proxy, squareView());
+            // Construction drained what it could and did not hang; the
+            // errors planned again come after its last drain.
+            qvetTestInjectGlErrors(GL_OUT_OF_MEMORY, c.errors);
+            std3d.setMaterial(texturedWhite(id));
+            qvetTestInjectGlErrors(GL_NO_ERROR, 0);
+            std3d.clearDepth();
+            std3d.setPass(true, true, false, 1, false);
+            std3d.setOrigin(std::array<double, 3>{}.data());
+            drawTexturedSquare(std3d);
+        }
+        glFinish();
+        EXPECT_EQ(static_cast<int>(host.errors().size()), managerReports());
+        if (c.errors < 0) {
+            // After the bind, after the settings, after the one level.
+            EXPECT_EQ(3, managerReports());
+        } else {
+            EXPECT_EQ(1, managerReports());
+        }
+        EXPECT_EQ((Rgba{255, 0, 0, 255}), qvet::platformtest::pixelAt(gl.window, QVET_TEST_BACK_BUFFER, 20, 20));
+        EXPECT_EQ((Rgba{255, 255, 255, 255}), qvet::platformtest::pixelAt(gl.window, QVET_TEST_BACK_BUFFER, 43, 43));
+    }
+}
