@@ -17,6 +17,7 @@
 #include "IRyViewInterfaceScreen.h"
 #include "IRyViewInterfaceWin32.h"
 #include "IRyWindowInterfaceCamera.h"
+#include "IRyWindowInterfaceCursor.h"
 #include "core/CRyWorld.h"
 #include "platform/testing/PlatformTestHooks.h"
 #include "tests/core/QvetLibraryFixture.h"
@@ -464,4 +465,60 @@ TEST_F(StructuralWindowTest, FogAroundAPointDimsTheMemberAtTheImageCentreByItsDe
                                             << int(expected[1]) << " " << int(expected[2]);
     }
     EXPECT_EQ(kBackground, shown[5 * kWidth + 5]);
+}
+
+// The window's cursor figure over the painted model, in a full redraw of
+// the view: its lines are the background and the steel XOR magenta, all
+// four bytes (alpha included) flipped where they pass; cleared and redrawn,
+// the picture is byte-identical to the one never given a cursor.
+TEST_F(StructuralWindowTest, TheCursorFigureIsDrawnInXorOverTheModelAndGoesWithoutTrace)
+{
+    pump();
+    ASSERT_EQ(0, win32->update());
+    const std::vector<Rgba> plain = front();
+    auto* cursor = IRyWindowInterfaceCursor::cast(host.services(), world->findWindow(windowId)->getInterface(2));
+    ASSERT_NE(nullptr, cursor);
+    // Across the left column (x 22 to 38) and the background beside it.
+    const CRyRect figure(10, 50, 70, 90);
+    ASSERT_EQ(0, cursor->setCursorRectangle(1, &figure));
+    ASSERT_EQ(0, win32->update());
+    const std::vector<Rgba> withCursor = front();
+
+    auto flipped = [](const Rgba& p) {
+        return Rgba{static_cast<std::uint8_t>(p[0] ^ 255), p[1], static_cast<std::uint8_t>(p[2] ^ 255),
+                    static_cast<std::uint8_t>(p[3] ^ 255)};
+    };
+    // Along the top edge, over the background (x 14 and 50) and over the
+    // column (x 30): of the rows around y = 50 one pixel is flipped, the
+    // others are as they were.
+    for (int x : {14, 30, 50}) {
+        SCOPED_TRACE("column " + std::to_string(x));
+        int flippedRows = 0;
+        for (int y = 48; y <= 52; ++y) {
+            const Rgba& before = plain[y * kWidth + x];
+            const Rgba& after = withCursor[y * kWidth + x];
+            if (after == flipped(before)) {
+                ++flippedRows;
+            } else {
+                EXPECT_EQ(before, after) << "row " << y;
+            }
+        }
+        EXPECT_EQ(1, flippedRows);
+    }
+    // Away from the figure nothing changed.
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool nearFigure = x >= figure.left - 2 && x <= figure.right + 2 && y >= figure.top - 2 &&
+                                    y <= figure.bottom + 2;
+            const bool inside = x >= figure.left + 2 && x <= figure.right - 2 && y >= figure.top + 2 &&
+                                y <= figure.bottom - 2;
+            if (!nearFigure || inside) {
+                ASSERT_EQ(plain[y * kWidth + x], withCursor[y * kWidth + x]) << x << ", " << y;
+            }
+        }
+    }
+
+    ASSERT_EQ(0, cursor->clearCursor());
+    ASSERT_EQ(0, win32->update());
+    EXPECT_EQ(plain, front());
 }
