@@ -522,3 +522,37 @@ TEST_F(StructuralWindowTest, TheCursorFigureIsDrawnInXorOverTheModelAndGoesWitho
     ASSERT_EQ(0, win32->update());
     EXPECT_EQ(plain, front());
 }
+
+// The window made larger after its first paint: the next paint fills the
+// new size, the members where the camera puts them in it.
+TEST_F(StructuralWindowTest, AResizedWindowIsPaintedAtItsNewSize)
+{
+    pump();
+    const int width = 240;
+    const int height = 160;
+    const CRyRect larger(0, 0, width, height);
+    ASSERT_EQ(0, win32->setWindowRect(&larger));
+    pump();
+    std::vector<Rgba> shown(width * height);
+    ASSERT_TRUE(qvetTestReadWindowPixels(hwnd, QVET_TEST_FRONT_BUFFER, 0, 0, width, height, shown.front().data(),
+                                         TRUE));
+    // The projection of the camera over the larger view: the eye's line of
+    // sight stays in the middle.
+    auto at = [&](double y, double z) {
+        const auto p = project(y, z);
+        const int x = static_cast<int>(p[0] - kWidth / 2.0 + width / 2.0);
+        const int row = static_cast<int>(p[1] - kHeight / 2.0 + height / 2.0);
+        return shown[row * width + x];
+    };
+    const Rgba lit = litFacingTheCamera();
+    for (double y : {-kColumnY, kColumnY}) {
+        for (double z : {0.5, 2.5, 4.0}) {
+            const Rgba got = at(y, z);
+            EXPECT_TRUE(near(got, lit, 2)) << "column at y " << y << ", z " << z << ": " << int(got[0]) << " "
+                                           << int(got[1]) << " " << int(got[2]);
+        }
+    }
+    EXPECT_EQ(kBackground, at(0.0, 2.0));
+    EXPECT_EQ(kBackground, shown[(height - 2) * width + width - 2]);
+    EXPECT_EQ(kBackground, shown[1 * width + 1]);
+}
