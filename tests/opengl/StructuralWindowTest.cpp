@@ -1,9 +1,10 @@
 // A structural model on screen end to end: H-profile members in a
 // structural-objects layer, a scene with ambient and a directional light, a
 // window with a parallel camera, the OpenGL device, and a Win32 view whose
-// window is painted through the platform's message queue. The pictures are
-// read from the window's front buffer and held against the camera's
-// projection and the lighting equation worked out here.
+// window is painted through the platform's message queue, or an external
+// view over a window of the host's. The pictures are read from the
+// window's front buffer and held against the camera's projection and the
+// lighting equation worked out here.
 #include "BRyLayer.h"
 #include "BRyRenderingDeviceContext.h"
 #include "BRySceneContext.h"
@@ -14,6 +15,8 @@
 #include "IRyLayerInterfaceKorvelObjects.h"
 #include "IRyRenderingInterfaceOpenGLSettings.h"
 #include "IRySceneInterfacePresentation.h"
+#include "IRyViewEventHandler.h"
+#include "IRyViewInterfaceExternalInit.h"
 #include "IRyViewInterfaceScreen.h"
 #include "IRyViewInterfaceWin32.h"
 #include "IRyWindowInterfaceCamera.h"
@@ -225,15 +228,8 @@ protected:
         ASSERT_EQ(0, settings->setBackgroundColor(&background));
         this->settings = settings;
 
-        ASSERT_EQ(0, world->createView(1, &viewId, __FILE__, __LINE__));
-        BRyView* view = world->findView(viewId);
-        win32 =
-            IRyViewInterfaceWin32::cast(host.services(), view->getInterface(IRyViewInterfaceWin32::INTERFACE_ID));
-        screen =
-            IRyViewInterfaceScreen::cast(host.services(), view->getInterface(IRyViewInterfaceScreen::INTERFACE_ID));
-        ASSERT_TRUE(win32 != nullptr && screen != nullptr);
-        const CRyRect size(0, 0, kWidth, kHeight);
-        ASSERT_EQ(0, win32->setWindowRect(&size));
+        createView();
+        ASSERT_NE(0, viewId);
 
         ASSERT_EQ(0, world->createWindow(1, &windowId, __FILE__, __LINE__));
         BRyWindow* window = world->findWindow(windowId);
@@ -248,6 +244,20 @@ protected:
         ASSERT_EQ(0, camera->setViewScale(0, kUnitsPerPixel));
         hwnd = qvetTestLastCreatedWindow();
         ASSERT_NE(nullptr, hwnd);
+    }
+
+    // A Win32 view of the window's size.
+    virtual void createView()
+    {
+        ASSERT_EQ(0, world->createView(1, &viewId, __FILE__, __LINE__));
+        BRyView* view = world->findView(viewId);
+        win32 =
+            IRyViewInterfaceWin32::cast(host.services(), view->getInterface(IRyViewInterfaceWin32::INTERFACE_ID));
+        screen =
+            IRyViewInterfaceScreen::cast(host.services(), view->getInterface(IRyViewInterfaceScreen::INTERFACE_ID));
+        ASSERT_TRUE(win32 != nullptr && screen != nullptr);
+        const CRyRect size(0, 0, kWidth, kHeight);
+        ASSERT_EQ(0, win32->setWindowRect(&size));
     }
 
     std::vector<Rgba> front()
@@ -555,4 +565,169 @@ TEST_F(StructuralWindowTest, AResizedWindowIsPaintedAtItsNewSize)
     EXPECT_EQ(kBackground, at(0.0, 2.0));
     EXPECT_EQ(kBackground, shown[(height - 2) * width + width - 2]);
     EXPECT_EQ(kBackground, shown[1 * width + 1]);
+}
+
+namespace {
+
+// A host's own window under an external view: its procedure passes the
+// size and, for each paint, the rectangle the window system asks to be
+// repainted, as a host with partial updates does. The view's requests to
+// invalidate are only counted: the host decides what to repaint.
+class HostSurface : public IRyViewInterfaceScreen {
+public:
+    HDC getDC() override { return window != nullptr ? GetDC(window) : nullptr; }
+    std::int32_t releaseDC(HDC dc) override { return ReleaseDC(window, dc); }
+    std::int32_t createWindow(std::int32_t) override
+    {
+        window = CreateWindowExA(0, hostClass(), "host surface", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                                 nullptr, nullptr, nullptr, nullptr);
+        return window != nullptr ? 0 : 1;
+    }
+    std::int32_t destroyWindow() override
+    {
+        DestroyWindow(window);
+        window = nullptr;
+        return 0;
+    }
+    std::int32_t invalidate(const char*) override
+    {
+        ++invalidations;
+        return 0;
+    }
+    std::int32_t invalidateRect(const CRyRect*, const char*) override
+    {
+        ++invalidations;
+        return 0;
+    }
+    std::int32_t validateRect(const CRyRect*) override { return 0; }
+    std::int32_t setMouseShape(std::int32_t) override { return 0; }
+    std::int32_t cursorChanged() override { return 0; }
+
+    HWND window = nullptr;
+    int invalidations = 0;
+    static IRyViewEventHandler* events;
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (events == nullptr) {
+            return DefWindowProcA(window, message, wParam, lParam);
+        }
+        switch (message) {
+        case WM_SIZE:
+            events->onSize(LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            RECT client;
+            GetClientRect(window, &client);
+            const CRyRect area(client.left, client.top, client.right, client.bottom);
+            const CRyRect asked(paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom);
+            events->onPaint(&area, 0, 1, 1, &asked);
+            return 0;
+        }
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+        }
+    }
+
+    static const char* hostClass()
+    {
+        static const ATOM atom = [] {
+            WNDCLASSEXA windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.style = CS_OWNDC;
+            windowClass.lpfnWndProc = &HostSurface::procedure;
+            windowClass.lpszClassName = "StructuralWindowTestHost";
+            return RegisterClassExA(&windowClass);
+        }();
+        return atom != 0 ? "StructuralWindowTestHost" : nullptr;
+    }
+};
+
+IRyViewEventHandler* HostSurface::events = nullptr;
+
+} // namespace
+
+// The same model on an external view over the host's window.
+class StructuralExternalViewTest : public StructuralWindowTest {
+protected:
+    void createView() override
+    {
+        ASSERT_EQ(0, world->createView(2, &viewId, __FILE__, __LINE__));
+        BRyView* view = world->findView(viewId);
+        auto* init = IRyViewInterfaceExternalInit::cast(
+            host.services(), view->getInterface(IRyViewInterfaceExternalInit::INTERFACE_ID));
+        events = IRyViewEventHandler::cast(host.services(), view->getInterface(IRyViewEventHandler::INTERFACE_ID));
+        ASSERT_TRUE(init != nullptr && events != nullptr);
+        ASSERT_EQ(0, init->setScreen(&surface));
+        screen = &surface;
+        HostSurface::events = events;
+    }
+
+    void TearDown() override
+    {
+        StructuralWindowTest::TearDown();
+        HostSurface::events = nullptr;
+    }
+
+    HostSurface surface;
+    IRyViewEventHandler* events = nullptr;
+};
+
+// The host's paint of one small rectangle after the whole steel changed
+// colour: only that rectangle shows the new colour, every pixel outside it
+// is byte-identical in the front buffer, and the swap is hinted to exactly
+// that rectangle, in GL window coordinates.
+TEST_F(StructuralExternalViewTest, AHostsPaintOfASmallRectangleRedrawsOnlyThatRectangle)
+{
+    pump();
+    // The host's first frame in full, which measures the fog range that
+    // later partial paints use.
+    const CRyRect area(0, 0, kWidth, kHeight);
+    ASSERT_EQ(0, events->onPaint(&area, 1, 0, 1, &area));
+    const std::vector<Rgba> before = front();
+    const Rgba lit = litFacingTheCamera();
+    const auto column = project(-kColumnY, 2.0);
+    ASSERT_TRUE(near(before[static_cast<int>(column[1]) * kWidth + static_cast<int>(column[0])], lit, 2));
+
+    const std::uint8_t rust[4] = {190, 90, 40, 255};
+    const std::uint32_t rustWord = colourOf(rust);
+    ASSERT_EQ(0, korvel->setMaterialColor(presentationId, materialId, 0, &rustWord));
+    // Over the middle of the right column in the picture (world y = -2.5).
+    const RECT small{static_cast<LONG>(column[0]) - 12, 60, static_cast<LONG>(column[0]) + 4, 76};
+    ASSERT_TRUE(InvalidateRect(surface.window, &small, FALSE));
+    qvetTestClearCallLog();
+    pump();
+    const std::vector<Rgba> after = front();
+
+    const std::string hint = "glAddSwapHintRectWIN(" + std::to_string(small.left) + ", " +
+                             std::to_string(kHeight - small.bottom) + ", " + std::to_string(small.right - small.left) +
+                             ", " + std::to_string(small.bottom - small.top) + ")";
+    EXPECT_EQ(std::vector<std::string>{hint}, qvetTestCallLog("glAddSwapHintRectWIN"));
+    Rgba rustLit{0, 0, 0, 255};
+    for (int c = 0; c < 3; ++c) {
+        rustLit[c] = static_cast<std::uint8_t>(std::lround(rust[c] * lit[c] / static_cast<double>(kSteel[c])));
+    }
+    int changed = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inside = x >= small.left && x < small.right && y >= small.top && y < small.bottom;
+            const Rgba& was = before[y * kWidth + x];
+            const Rgba& now = after[y * kWidth + x];
+            if (!inside) {
+                ASSERT_EQ(was, now) << "outside pixel " << x << ", " << y;
+            } else if (near(was, lit, 2) && x > small.left && x < small.right - 1) {
+                // Steel before, where the flange lies inside the rectangle.
+                EXPECT_TRUE(near(now, rustLit, 3)) << "pixel " << x << ", " << y << ": " << int(now[0]) << " "
+                                                   << int(now[1]) << " " << int(now[2]);
+                ++changed;
+            } else if (was == kBackground) {
+                EXPECT_EQ(kBackground, now) << "pixel " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(changed, 100);
 }
