@@ -1,54 +1,42 @@
 #include "platform/gl/GlErrorInjection.h"
 
-#include <mutex>
+#include <atomic>
 
 namespace qvet::platform {
 namespace {
 
-struct Plan {
-    std::mutex mutex;
-    GLenum error = GL_NO_ERROR;
-    long remaining = 0; // < 0: endless
-    long queries = 0;
-};
-
-Plan& plan()
-{
-    static Plan* made = new Plan;
-    return *made;
-}
+// Atomics rather than a lock: glGetError is called for every dataset drawn,
+// and without a plan it must cost next to nothing.
+std::atomic<GLenum> s_error{GL_NO_ERROR};
+std::atomic<long> s_remaining{0}; // < 0: endless
+std::atomic<long> s_queries{0};
 
 } // namespace
 
 void GlErrorInjection::inject(GLenum error, long count)
 {
-    Plan& p = plan();
-    std::lock_guard<std::mutex> lock(p.mutex);
-    p.error = error;
-    p.remaining = count;
-    p.queries = 0;
+    s_error.store(error, std::memory_order_relaxed);
+    s_queries.store(0, std::memory_order_relaxed);
+    s_remaining.store(count, std::memory_order_release);
 }
 
 bool GlErrorInjection::take(GLenum* error)
 {
-    Plan& p = plan();
-    std::lock_guard<std::mutex> lock(p.mutex);
-    ++p.queries;
-    if (p.remaining == 0) {
-        return false;
+    s_queries.fetch_add(1, std::memory_order_relaxed);
+    long remaining = s_remaining.load(std::memory_order_acquire);
+    while (remaining != 0) {
+        if (remaining < 0 ||
+            s_remaining.compare_exchange_weak(remaining, remaining - 1, std::memory_order_acq_rel)) {
+            *error = s_error.load(std::memory_order_relaxed);
+            return true;
+        }
     }
-    if (p.remaining > 0) {
-        --p.remaining;
-    }
-    *error = p.error;
-    return true;
+    return false;
 }
 
 long GlErrorInjection::queries()
 {
-    Plan& p = plan();
-    std::lock_guard<std::mutex> lock(p.mutex);
-    return p.queries;
+    return s_queries.load(std::memory_order_relaxed);
 }
 
 void GlErrorInjection::clear()
