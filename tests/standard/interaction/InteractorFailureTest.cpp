@@ -64,7 +64,7 @@ TEST_F(InteractorFailureTest, RefusedCreationKeepsNothing)
 TEST_F(InteractorFailureTest, RefusedAttachIsReported)
 {
     int id = 0;
-    ASSERT_EQ(0, world->createWindow(StandInWindow::SUBTYPE, &id, __FILE__, __LINE__));
+    ASSERT_EQ(0, world->createWindow(CRyWindow::SUBTYPE, &id, __FILE__, __LINE__));
     const long before = host.tableCalls();
     ASSERT_EQ(0, interactor->attachWindow(id));
     const long needed = host.tableCalls() - before;
@@ -101,7 +101,8 @@ TEST_F(InteractorFailureTest, RefusedPolylineCopy)
     host.clearAllocationFailures();
     log.clear();
     ASSERT_EQ(0, input->refresh(worldId, a));
-    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), line("window", a, "cursor", "polyline 1 0")));
+    // The empty polyline draws nothing, as a cleared cursor does.
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), line("window", a, "cursor", "clear")));
 }
 
 // Feedback drawn while the host refuses the scan of the window rows draws

@@ -99,7 +99,7 @@ TEST_F(InteractorOrderTest, EnterLeaveKeysAndResize)
     ASSERT_EQ(0, input->mouseLeave(worldId, a));
     const std::string at = line("at", 0, 0, 0);
     EXPECT_EQ((EventLog{heard("mouseEnter", a, "", at), heard("keyDown", a, "12", at), heard("keyUp", a, "12", at),
-                        heard("resize", a, line(window(a)->viewId, 640, 480), at), heard("mouseLeave", a, "", at)}),
+                        heard("resize", a, line(viewOf(a), 640, 480), at), heard("mouseLeave", a, "", at)}),
               userCalls());
     EXPECT_EQ(1, input->resize(worldId, 4242, 1, 1));
     EXPECT_EQ(1, input->resize(worldId + 100, a, 1, 1));
@@ -222,10 +222,11 @@ TEST_F(InteractorOrderTest, FeedbackCalloutDeletesTheInteractor)
     const int b = addWindow();
     ASSERT_EQ(0, parameters->setUserHandler(nullptr));
     ASSERT_EQ(0, input->mouseMove(worldId, a, 1, 1));
-    StandInView* view = static_cast<StandInView*>(world->findView(window(b)->viewId));
-    view->screen.onShape = [&] {
-        view->screen.onShape = nullptr;
-        EXPECT_EQ(0, world->deleteInteractor(interactorId));
+    onShape = [&](int viewId) {
+        if (viewId == viewOf(b)) {
+            onShape = nullptr;
+            EXPECT_EQ(0, world->deleteInteractor(interactorId));
+        }
     };
     log.clear();
     EXPECT_EQ(0, input->mouseMove(worldId, a, 2, 2));

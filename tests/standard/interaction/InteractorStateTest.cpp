@@ -244,8 +244,8 @@ TEST_F(InteractorStateTest, FeedbackModesGiveShapesAndFigures)
 {
     const int a = addWindow();
     const int b = addWindow();
-    const int viewA = window(a)->viewId;
-    const int viewB = window(b)->viewId;
+    const int viewA = viewOf(a);
+    const int viewB = viewOf(b);
     ASSERT_EQ(0, input->mouseMove(worldId, b, 5, 6));
     ASSERT_EQ(0, input->mouseMove(worldId, a, 10, 20));
     ASSERT_EQ(0, parameters->setInteractorMode(3));
@@ -260,8 +260,9 @@ TEST_F(InteractorStateTest, FeedbackModesGiveShapesAndFigures)
         {7, 1, "arrow 1 10 20 30 40", "clear"},
         {3, 7, "clear", "clear"}, // no pick callback: no valid point
         {10, 7, "polyline 1 1 1 2 3 4 5 6", "polyline 1 1 1 2 3 4 5 6"},
-        {12, 6, "line 1 10 20 30 40", "clear"},
-        {13, 6, "line 1 10 20 30 40", "clear"},
+        // A line is drawn as the arrow figure.
+        {12, 6, "arrow 1 10 20 30 40", "clear"},
+        {13, 6, "arrow 1 10 20 30 40", "clear"},
         {2, 6, "clear", "clear"},
         {99, 6, "clear", "clear"},
         {1, 1, "clear", "clear"},
@@ -298,7 +299,7 @@ TEST_F(InteractorStateTest, AnchorStartsAtZero)
     ASSERT_EQ(0, input->mouseMove(worldId, a, 30, 40));
     log.clear();
     ASSERT_EQ(0, parameters->setFeedbackMode(12));
-    EXPECT_EQ(sorted({line("window", a, "cursor", "line 1 0 0 30 40"), line("view", window(a)->viewId, "shape", 6)}),
+    EXPECT_EQ(sorted({line("window", a, "cursor", "arrow 1 0 0 30 40"), line("view", viewOf(a), "shape", 6)}),
               sorted(log));
 }
 
@@ -370,15 +371,15 @@ TEST_F(InteractorStateTest, PickAndNotifyCallbacks)
     const std::string cross = "cross 1 1.5 -2 3 1 0 0 0 1 0";
     EXPECT_EQ(line("pick callback", worldId, interactorId), log.at(0)) << "once, for the active window";
     EXPECT_EQ(sorted({line("pick callback", worldId, interactorId), line("window", a, "cursor", cross),
-                      line("window", b, "cursor", cross), line("view", window(a)->viewId, "shape", 7),
-                      line("view", window(b)->viewId, "shape", 7)}),
+                      line("window", b, "cursor", cross), line("view", viewOf(a), "shape", 7),
+                      line("view", viewOf(b), "shape", 7)}),
               sorted(log));
     g_pickAnswer = 0;
     log.clear();
     ASSERT_EQ(0, input->mouseMove(worldId, a, 5, 4));
     EXPECT_EQ(sorted({line("pick callback", worldId, interactorId), line("window", a, "cursor", "clear"),
-                      line("window", b, "cursor", "clear"), line("view", window(a)->viewId, "shape", 7),
-                      line("view", window(b)->viewId, "shape", 7)}),
+                      line("window", b, "cursor", "clear"), line("view", viewOf(a), "shape", 7),
+                      line("view", viewOf(b), "shape", 7)}),
               sorted(log));
 
     log.clear();
@@ -417,7 +418,8 @@ TEST_F(InteractorStateTest, BadPolylinesLeaveAnEmptyOne)
         host.clearAllocationFailures();
         EXPECT_EQ(allocationsBefore + (c.allocates ? 1 : 0), host.allocationCalls());
         ASSERT_EQ(0, input->refresh(worldId, a));
-        EXPECT_EQ(sorted({line("window", a, "cursor", "polyline 1 0"), line("view", window(a)->viewId, "shape", 7)}),
+        // The empty polyline draws nothing, as a cleared cursor does.
+        EXPECT_EQ(sorted({line("window", a, "cursor", "clear"), line("view", viewOf(a), "shape", 7)}),
                   sorted(log));
     }
     log.clear();
