@@ -236,5 +236,34 @@ TEST_F(InteractorOrderTest, FeedbackCalloutDeletesTheInteractor)
     }
 }
 
+// A view's screen that deletes a window while a drag move redraws the
+// feedback: the drag then moves the camera of the window found afresh, or
+// nothing when the moving window is gone.
+TEST_F(InteractorOrderTest, FeedbackCalloutDeletesAWindowDuringADrag)
+{
+    ASSERT_EQ(0, parameters->setUserHandler(nullptr));
+    for (const bool movingWindow : {false, true}) {
+        SCOPED_TRACE(movingWindow ? "the moving window goes" : "the other window goes");
+        const int a = addWindow();
+        const int b = addWindow();
+        ASSERT_EQ(0, parameters->setInteractorMode(IRyInteractorParameterInterface::MODE_DRAG));
+        ASSERT_EQ(0, handler(a)->onMouseMove(100, 100, IRyViewEventHandler::MOUSE_MOVE));
+        const int doomed = movingWindow ? a : b;
+        onShape = [&, doomed](int) {
+            onShape = nullptr;
+            EXPECT_EQ(0, world->deleteWindow(doomed));
+        };
+        EXPECT_EQ(0, handler(a)->onMouseMove(90, 100, IRyViewEventHandler::MOUSE_MOVE));
+        EXPECT_EQ(nullptr, world->findWindow(doomed));
+        if (!movingWindow) {
+            EXPECT_EQ(line("at", 1, 0, 0), poseText(a)) << "dragged 10 px left at 0.1 per pixel";
+            EXPECT_EQ(0, world->deleteWindow(a));
+        } else {
+            EXPECT_EQ(0, world->deleteWindow(b));
+        }
+        ASSERT_EQ(0, parameters->setInteractorMode(IRyInteractorParameterInterface::MODE_NONE));
+    }
+}
+
 } // namespace
 } // namespace interactortest
