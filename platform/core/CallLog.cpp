@@ -14,12 +14,21 @@ CallLog& CallLog::instance()
 // point into the counts by name.
 long& CallLog::counter(const char* function)
 {
-    auto cached = m_countsByAddress.find(function);
-    if (cached != m_countsByAddress.end()) {
-        return *cached->second;
+    // Calls come in runs of one function (a key read per modifier, a paint's
+    // GDI calls): the last one is tried first.
+    if (function == m_lastFunction) {
+        return *m_lastCount;
     }
-    long* count = &m_counts[function];
-    m_countsByAddress.emplace(function, count);
+    auto cached = m_countsByAddress.find(function);
+    long* count = nullptr;
+    if (cached != m_countsByAddress.end()) {
+        count = cached->second;
+    } else {
+        count = &m_counts[function];
+        m_countsByAddress.emplace(function, count);
+    }
+    m_lastFunction = function;
+    m_lastCount = count;
     return *count;
 }
 
@@ -83,6 +92,8 @@ void CallLog::clear()
     m_size = 0;
     m_counts.clear();
     m_countsByAddress.clear();
+    m_lastFunction = nullptr;
+    m_lastCount = nullptr;
 }
 
 } // namespace qvet::platform

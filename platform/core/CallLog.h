@@ -55,6 +55,9 @@ private:
     // The counts by the address of the name a call passed; names at other
     // addresses with the same text share the count.
     std::unordered_map<const char*, long*> m_countsByAddress;
+    // The function counted last and its count.
+    const char* m_lastFunction = nullptr;
+    long* m_lastCount = nullptr;
 };
 
 } // namespace qvet::platform
