@@ -92,7 +92,7 @@ TEST_F(InteractorFailureTest, RefusedAttachIsReported)
 TEST_F(InteractorFailureTest, RefusedPolylineCopy)
 {
     const int a = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 1, 1));
+    ASSERT_EQ(0, handler(a)->onMouseMove(1, 1, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setFeedbackMode(10));
     const double segments[6] = {1, 2, 3, 4, 5, 6};
     ASSERT_EQ(0, parameters->setFeedbackPolyline(1, segments));
@@ -110,7 +110,7 @@ TEST_F(InteractorFailureTest, RefusedPolylineCopy)
 TEST_F(InteractorFailureTest, RefusedRowScanDrawsNothing)
 {
     const int a = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 1, 1));
+    ASSERT_EQ(0, handler(a)->onMouseMove(1, 1, IRyViewEventHandler::MOUSE_MOVE));
     log.clear();
     host.failTableCall(1, true);
     EXPECT_EQ(0, input->refresh(worldId, a));

@@ -70,8 +70,8 @@ TEST_F(InteractorStateTest, ActiveWindowFollowsTheMouse)
     EXPECT_EQ(1, parameters->getActiveWindowInfo(&id, &x, &y, &w, &h));
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0}), (std::vector<int>{id, x, y, w, h}));
 
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 11, 12));
-    ASSERT_EQ(0, input->mouseMove(worldId, b, 21, 22));
+    ASSERT_EQ(0, handler(a)->onMouseMove(11, 12, IRyViewEventHandler::MOUSE_MOVE));
+    ASSERT_EQ(0, handler(b)->onMouseMove(21, 22, IRyViewEventHandler::MOUSE_MOVE));
     EXPECT_EQ(0, parameters->getActiveWindowInfo(&id, &x, &y, &w, &h));
     EXPECT_EQ((std::vector<int>{b, 21, 22, 400, 300}), (std::vector<int>{id, x, y, w, h}));
 
@@ -109,22 +109,22 @@ TEST_F(InteractorStateTest, KeyTableOfOneWindow)
         EXPECT_EQ(0, parameters->isKeyDown(key, &out));
         return out;
     };
-    ASSERT_EQ(0, input->keyDown(worldId, a, 5));
-    ASSERT_EQ(0, input->keyDown(worldId, a, 255));
+    ASSERT_EQ(0, handler(a)->onKeyDown(5));
+    ASSERT_EQ(0, handler(a)->onKeyDown(255));
     EXPECT_EQ(1, down(5));
     EXPECT_EQ(1, down(255));
-    ASSERT_EQ(0, input->keyUp(worldId, a, 5));
+    ASSERT_EQ(0, handler(a)->onKeyUp(5));
     EXPECT_EQ(0, down(5));
 
     log.clear();
-    ASSERT_EQ(0, input->keyDown(worldId, a, -1));
-    ASSERT_EQ(0, input->keyDown(worldId, a, 256));
+    ASSERT_EQ(0, handler(a)->onKeyDown(-1));
+    ASSERT_EQ(0, handler(a)->onKeyDown(256));
     EXPECT_EQ(1, down(255));
     EXPECT_EQ(0, down(256));
     EXPECT_EQ(0, down(-1));
     EXPECT_EQ(2u, log.size()) << "the user handler hears keys outside the table";
 
-    ASSERT_EQ(0, input->keyDown(worldId, b, 7));
+    ASSERT_EQ(0, handler(b)->onKeyDown(7));
     EXPECT_EQ(0, down(255)) << "a key of another window clears the table";
     EXPECT_EQ(1, down(7));
     EXPECT_EQ(1, parameters->isKeyDown(7, nullptr));
@@ -157,7 +157,7 @@ TEST_F(InteractorStateTest, InteractorModesAndTheirAttribute)
 
     const int a = addWindow();
     orient(a, {0, 0, 0}, {0, 3, 4}, {0, 0, 1});
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 7, 9));
+    ASSERT_EQ(0, handler(a)->onMouseMove(7, 9, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setInteractorMode(6));
     EXPECT_EQ("Fly Rotate Direction", modeAttribute());
     double fly[3];
@@ -246,11 +246,11 @@ TEST_F(InteractorStateTest, FeedbackModesGiveShapesAndFigures)
     const int b = addWindow();
     const int viewA = viewOf(a);
     const int viewB = viewOf(b);
-    ASSERT_EQ(0, input->mouseMove(worldId, b, 5, 6));
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 10, 20));
+    ASSERT_EQ(0, handler(b)->onMouseMove(5, 6, IRyViewEventHandler::MOUSE_MOVE));
+    ASSERT_EQ(0, handler(a)->onMouseMove(10, 20, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setInteractorMode(3));
     ASSERT_EQ(0, parameters->setInteractorMode(1));
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 30, 40));
+    ASSERT_EQ(0, handler(a)->onMouseMove(30, 40, IRyViewEventHandler::MOUSE_MOVE));
     const double segments[6] = {1, 2, 3, 4, 5, 6};
     ASSERT_EQ(0, parameters->setFeedbackPolyline(1, segments));
     const std::vector<FeedbackCase> cases = {
@@ -279,14 +279,14 @@ TEST_F(InteractorStateTest, FeedbackModesGiveShapesAndFigures)
     // The same mode again and a move to the same place redraw nothing.
     log.clear();
     ASSERT_EQ(0, parameters->setFeedbackMode(1));
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 30, 40));
+    ASSERT_EQ(0, handler(a)->onMouseMove(30, 40, IRyViewEventHandler::MOUSE_MOVE));
     EXPECT_TRUE(log.empty());
 
     // A cursor style goes to every figure.
     ASSERT_EQ(0, parameters->setCursorStyle(3));
     ASSERT_EQ(0, parameters->setFeedbackMode(7));
     log.clear();
-    ASSERT_EQ(0, input->mouseMove(worldId, b, 8, 9));
+    ASSERT_EQ(0, handler(b)->onMouseMove(8, 9, IRyViewEventHandler::MOUSE_MOVE));
     EXPECT_EQ(sorted({line("view", viewA, "shape", 1), line("view", viewB, "shape", 1),
                       line("window", a, "cursor", "clear"), line("window", b, "cursor", "arrow 3 10 20 8 9")}),
               sorted(log));
@@ -296,7 +296,7 @@ TEST_F(InteractorStateTest, FeedbackModesGiveShapesAndFigures)
 TEST_F(InteractorStateTest, AnchorStartsAtZero)
 {
     const int a = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 30, 40));
+    ASSERT_EQ(0, handler(a)->onMouseMove(30, 40, IRyViewEventHandler::MOUSE_MOVE));
     log.clear();
     ASSERT_EQ(0, parameters->setFeedbackMode(12));
     EXPECT_EQ(sorted({line("window", a, "cursor", "arrow 1 0 0 30 40"), line("view", viewOf(a), "shape", 6)}),
@@ -341,10 +341,10 @@ TEST_F(InteractorStateTest, RectangleFeedbackTellsTheCallbackFirst)
     ASSERT_EQ(0, parameters->getFeedbackMode(&mode));
     EXPECT_EQ(1, mode);
 
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 30, 40));
+    ASSERT_EQ(0, handler(a)->onMouseMove(30, 40, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setFeedbackMode(9));
     log.clear();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 12, 50));
+    ASSERT_EQ(0, handler(a)->onMouseMove(12, 50, IRyViewEventHandler::MOUSE_MOVE));
     const EventLog expectedA = {line("rectangle callback", worldId, interactorId, a, 12, 40, 30, 50),
                                 line("window", a, "cursor", "rectangle 1 12 40 30 50")};
     EventLog ofA;
@@ -362,7 +362,7 @@ TEST_F(InteractorStateTest, PickAndNotifyCallbacks)
     g_callbackLog = &log;
     const int a = addWindow();
     const int b = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 3, 4));
+    ASSERT_EQ(0, handler(a)->onMouseMove(3, 4, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setPickCallback(pickPoint));
     ASSERT_EQ(0, parameters->setNotifyCallback(notifyPolyline));
     g_pickAnswer = 1;
@@ -376,7 +376,7 @@ TEST_F(InteractorStateTest, PickAndNotifyCallbacks)
               sorted(log));
     g_pickAnswer = 0;
     log.clear();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 5, 4));
+    ASSERT_EQ(0, handler(a)->onMouseMove(5, 4, IRyViewEventHandler::MOUSE_MOVE));
     EXPECT_EQ(sorted({line("pick callback", worldId, interactorId), line("window", a, "cursor", "clear"),
                       line("window", b, "cursor", "clear"), line("view", viewOf(a), "shape", 7),
                       line("view", viewOf(b), "shape", 7)}),
@@ -395,7 +395,7 @@ TEST_F(InteractorStateTest, PickAndNotifyCallbacks)
 TEST_F(InteractorStateTest, BadPolylinesLeaveAnEmptyOne)
 {
     const int a = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 1, 1));
+    ASSERT_EQ(0, handler(a)->onMouseMove(1, 1, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setFeedbackMode(10));
     const double segments[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const bool narrowSizes = sizeof(std::size_t) == 4;
