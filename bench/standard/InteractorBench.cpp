@@ -1,24 +1,29 @@
-// A Drag-mode mouse move through the interactor's input side down to the
-// moved camera, with 1 and 8 attached windows, beside the camera calls a
-// drag makes (direction, up and location read, location written, twice)
-// made straight through the window camera, timed in alternating batches in
-// one run. The ratios are printed at the end, with and without the four
-// key-state reads every move makes first (the platform layer logs every API
-// call, which makes them dear), timed alone in a third batch.
+// A Drag-mode mouse move, pushed into the view event handler of a standard
+// window as a view delivers it and carried through the interactor down to the
+// moved camera, with 1 and 8 windows attached, beside the camera calls a drag
+// makes (direction, up and location read, location written, twice) made
+// straight through the same window's camera, timed in alternating batches in
+// one run. The windows are the standard extension's own, each showing an
+// external-style view whose screen does nothing, so every camera change
+// takes the window's whole redraw road (the interactor's feedback, the view
+// invalidated) on both sides. The ratios are printed at the end, with and
+// without the four key-state reads every move makes first, timed alone in a
+// third batch.
 #include "BRyInteractor.h"
 #include "BRyLibrary.h"
-#include "BRyWindow.h"
-#include "IRyInteractorInterfaceView.h"
+#include "BRyView.h"
 #include "IRyInteractorParameterInterface.h"
+#include "IRyViewEventHandler.h"
+#include "IRyViewInterfaceEventSink.h"
+#include "IRyViewInterfaceScreen.h"
+#include "IRyWindowInterfaceCamera.h"
 #include "RyPlacement.h"
 #include "bench/support/QuietHost.h"
-#include "core/CRyLibraryExtNamed.h"
 #include "core/CRyWorld.h"
 #include "core/QvetExports.h"
 #include "platform/win32/user32.h"
 #include "standard/CRyLibExtMolvane.h"
-#include "standard/window/CRyWindowInterfaceCamera.h"
-#include "standard/window/IRyWindowCameraOwner.h"
+#include "standard/window/CRyWindow.h"
 #include "tests/support/ExtensionPriority.h"
 
 #include <benchmark/benchmark.h>
@@ -31,58 +36,71 @@
 
 namespace {
 
-// A window with a camera and nothing else: what the navigation reads and
-// moves.
-class CameraWindow : public BRyWindow, public IRyWindowCameraOwner {
+// An external-style view (subtype 2) whose screen does nothing and whose
+// sink keeps the one handler registered, for the bench to push events into.
+class QuietView : public BRyView {
 public:
-    enum { SUBTYPE = 72 };
+    enum { SUBTYPE = 2 };
 
-    CameraWindow(IRyCRT* crt, int id, int worldId) : BRyWindow(crt, SUBTYPE, id, worldId), m_camera(molvaneRuntime(), this)
-    {
-        m_camera.setMainViewSize(1280, 1024);
-        m_camera.setProjectionMode(0, IRyWindowInterfaceCamera::PROJECTION_PERSPECTIVE);
-    }
-    bool isValid() const { return m_camera.isValid(); }
+    QuietView(IRyCRT* crt, int id, int worldId) : BRyView(crt, SUBTYPE, id, worldId) {}
 
-    IRyWindowInterface* getInterface(int type) override
+    IRyViewInterface* getInterface(int type) override
     {
-        return type == IRyWindowInterfaceCamera::INTERFACE_ID ? &m_camera : nullptr;
+        switch (type) {
+        case IRyViewInterfaceScreen::INTERFACE_ID: return &m_screen;
+        case IRyViewInterfaceEventSink::INTERFACE_ID: return &m_sink;
+        default: return nullptr;
+        }
     }
-    int setScene(int) override { return 1; }
-    int getScene(int*) override { return 1; }
-    int setSceneContext(int) override { return 1; }
-    int getSceneContext(int*) override { return 1; }
-    int setInteractor(int) override { return 1; }
-    int getInteractor(int*) override { return 1; }
-    int setView(int) override { return 1; }
-    int getView(int* id) override
-    {
-        *id = 0;
-        return 0;
-    }
-    int setRenderingDeviceContext(int, int) override { return 1; }
-    int getRenderingDeviceContext(int*, int*) override { return 1; }
-    std::int32_t cameraWorldId() const override { return worldId(); }
-    std::int32_t cameraWindowId() const override { return id(); }
-    std::int32_t requestRedraw(const char*) override { return 0; }
-
-    IRyWindowInterfaceCamera* camera() { return &m_camera; }
+    IRyViewEventHandler* handler() const { return m_sink.handler; }
 
 private:
-    CRyWindowInterfaceCamera m_camera;
+    class Screen : public IRyViewInterfaceScreen {
+    public:
+        HDC getDC() override { return nullptr; }
+        std::int32_t releaseDC(HDC) override { return 0; }
+        std::int32_t createWindow(std::int32_t) override { return 0; }
+        std::int32_t destroyWindow() override { return 0; }
+        std::int32_t invalidate(const char*) override { return 0; }
+        std::int32_t invalidateRect(const CRyRect*, const char*) override { return 0; }
+        std::int32_t validateRect(const CRyRect*) override { return 0; }
+        std::int32_t setMouseShape(std::int32_t) override { return 0; }
+        std::int32_t cursorChanged() override { return 0; }
+    };
+    class Sink : public IRyViewInterfaceEventSink {
+    public:
+        std::int32_t registerHandler(IRyViewEventHandler* added) override
+        {
+            handler = added;
+            return 0;
+        }
+        std::int32_t unregisterHandler(IRyViewEventHandler* removed) override
+        {
+            if (removed != handler) {
+                return 1;
+            }
+            handler = nullptr;
+            return 0;
+        }
+        IRyViewEventHandler* handler = nullptr;
+    };
+
+    Screen m_screen;
+    Sink m_sink;
 };
 
-class CameraWindows : public CRyLibraryExtNamed {
+// The standard extension with quiet views in place of its own.
+class QuietViews : public CRyLibraryExtMolvane {
 public:
-    explicit CameraWindows(IRyCRT* crt) : CRyLibraryExtNamed(crt, "Camera windows", "Bench", __FILE__, __LINE__), m_crt(crt) {}
-    BRyWindow* createWindow(int type, int id, int worldId) override
+    explicit QuietViews(IRyCRT* crt) : CRyLibraryExtMolvane(crt), m_crt(crt) {}
+    BRyView* createView(int type, int id, int worldId) override
     {
-        return type == CameraWindow::SUBTYPE ? ryPlacementNew<CameraWindow>(m_crt, 0, __FILE__, __LINE__, m_crt, id, worldId)
-                                             : nullptr;
+        return type == QuietView::SUBTYPE ? ryPlacementNew<QuietView>(m_crt, 0, __FILE__, __LINE__, m_crt, id, worldId)
+                                          : nullptr;
     }
-    int deleteWindow(BRyWindow* window) override
+    int deleteView(BRyView* view) override
     {
-        ryPlacementDelete(m_crt, window, 0, __FILE__, __LINE__);
+        ryPlacementDelete(m_crt, view, 0, __FILE__, __LINE__);
         return 0;
     }
 
@@ -90,44 +108,54 @@ private:
     IRyCRT* m_crt;
 };
 
-// A world with one interactor in Drag mode and the given number of camera
-// windows attached to it; the mouse moves in the first.
+// A world with one interactor in Drag mode and the given number of standard
+// windows with their views, all served by it; the mouse moves in the first.
 struct Session {
     explicit Session(int windows)
     {
         qvethost::ReferenceHost& host = qvetbench::quietHost();
+        views = std::make_unique<QuietViews>(host.services());
         library = initializeQvet(host.services(), host.tables());
-        extension = std::make_unique<CameraWindows>(host.services());
-        registerAheadOfBuiltIns(library, extension.get());
+        registerInPlaceOfStandard(library, views.get());
         world = library->createWorld(&worldId, __FILE__, __LINE__);
         world->createInteractor(1, &interactorId, __FILE__, __LINE__);
         BRyInteractor* interactor = world->findInteractor(interactorId);
-        input = IRyInteractorInterfaceView::cast(host.services(), interactor->getInterface(1));
         IRyInteractorParameterInterface::cast(host.services(), interactor->getInterface(2))
             ->setInteractorMode(IRyInteractorParameterInterface::MODE_DRAG);
         for (int i = 0; i < windows; ++i) {
+            int viewId = 0;
             int id = 0;
-            world->createWindow(CameraWindow::SUBTYPE, &id, __FILE__, __LINE__);
-            interactor->attachWindow(id);
+            world->createView(QuietView::SUBTYPE, &viewId, __FILE__, __LINE__);
+            world->createWindow(CRyWindow::SUBTYPE, &id, __FILE__, __LINE__);
+            BRyWindow* window = world->findWindow(id);
+            window->setView(viewId);
+            window->setInteractor(interactorId);
+            IRyWindowInterfaceCamera* made =
+                IRyWindowInterfaceCamera::cast(host.services(), window->getInterface(IRyWindowInterfaceCamera::INTERFACE_ID));
+            IRyViewEventHandler* events = static_cast<QuietView*>(world->findView(viewId))->handler();
+            events->onSize(1280, 1024);
+            made->setProjectionMode(0, IRyWindowInterfaceCamera::PROJECTION_PERSPECTIVE);
+            // Looking along +y with z up, so that every drag moves the camera.
+            const double location[3] = {0.0, 0.0, 0.0};
+            const double direction[3] = {0.0, 1.0, 0.0};
+            const double up[3] = {0.0, 0.0, 1.0};
+            made->setCameraOrientation(0, location, direction, up);
             if (i == 0) {
                 windowId = id;
-                camera = static_cast<CameraWindow*>(world->findWindow(id))->camera();
+                camera = made;
+                handler = events;
             }
         }
     }
-    ~Session()
-    {
-        shutdownQvet(library);
-        extension.reset();
-    }
+    ~Session() { shutdownQvet(library); }
 
+    std::unique_ptr<QuietViews> views;
     BRyLibrary* library = nullptr;
-    std::unique_ptr<CameraWindows> extension;
     CRyWorld* world = nullptr;
     int worldId = 0;
     int interactorId = 0;
     int windowId = 0;
-    IRyInteractorInterfaceView* input = nullptr;
+    IRyViewEventHandler* handler = nullptr;
     IRyWindowInterfaceCamera* camera = nullptr;
 };
 
@@ -172,7 +200,7 @@ void mouseMoveBesideCameraCalls(benchmark::State& state)
         const Clock::time_point handMade = Clock::now();
         for (int i = 0; i < batch; ++i) {
             ++x;
-            benchmark::DoNotOptimize(s.input->mouseMove(s.worldId, s.windowId, x & 1023, x & 511));
+            benchmark::DoNotOptimize(s.handler->onMouseMove(x & 1023, x & 511, IRyViewEventHandler::MOUSE_MOVE));
         }
         const Clock::time_point moved = Clock::now();
         for (int i = 0; i < batch; ++i) {
@@ -190,7 +218,7 @@ void mouseMoveBesideCameraCalls(benchmark::State& state)
     dragByHand(s.camera, 0.1, -0.1);
     const long hand = host.tableCalls() - beforeHand;
     ++x;
-    s.input->mouseMove(s.worldId, s.windowId, x & 1023, x & 511);
+    s.handler->onMouseMove(x & 1023, x & 511, IRyViewEventHandler::MOUSE_MOVE);
     const long move = host.tableCalls() - beforeHand - hand;
     state.counters["camera_table_calls"] = static_cast<double>(hand);
     state.counters["move_table_calls"] = static_cast<double>(move);
@@ -203,7 +231,8 @@ void mouseMoveBesideCameraCalls(benchmark::State& state)
     state.counters["keys_ns"] = keysNs;
     state.counters["ratio_without_keys"] = (moveNs - keysNs) / directNs;
 }
-BENCHMARK(mouseMoveBesideCameraCalls)->Arg(1)->Arg(8)->Repetitions(5)->ReportAggregatesOnly(true);
+// Measured with --benchmark_repetitions=3 --benchmark_report_aggregates_only=true.
+BENCHMARK(mouseMoveBesideCameraCalls)->Arg(1)->Arg(8);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -217,7 +246,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+            // The median of repeated runs, or the one run there is.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && times.count(run.run_name.args) == 0)) {
                 times[run.run_name.args] =
                     Times{run.counters.at("camera_ns"), run.counters.at("move_ns"), run.counters.at("ratio"),
                           run.counters.at("keys_ns"), run.counters.at("ratio_without_keys")};

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <type_traits>
 
 #include "platform/core/CallLog.h"
+#include "platform/core/CallText.h"
 #include "platform/core/FailureInjector.h"
 #include "platform/win32/types.h"
 
@@ -22,83 +24,121 @@ Hex hex(T value)
     return Hex{static_cast<std::uint64_t>(value)};
 }
 
-// Text of one logged argument or result. Handles and pointers show as hex
-// or NULL, strings quoted (an integer atom or resource id as "#n"),
-// rectangles as {left, top, right, bottom}.
-inline std::string formatArgument(const Hex& value)
+// Text of one logged argument or result, appended to a call's text. Handles
+// and pointers show as hex or NULL, strings quoted (an integer atom or
+// resource id as "#n"), rectangles as {left, top, right, bottom}.
+inline void appendNumber(CallText& text, long long value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value.value));
-    return text;
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
-inline std::string formatArgument(const void* pointer)
+inline void appendNumber(CallText& text, unsigned long long value)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, static_cast<std::size_t>(end.ptr - digits));
+}
+
+inline void appendArgument(CallText& text, const Hex& value)
+{
+    char digits[24] = {'0', 'x'};
+    const std::to_chars_result end = std::to_chars(digits + 2, digits + sizeof digits, value.value, 16);
+    text.append(digits, static_cast<std::size_t>(end.ptr - digits));
+}
+
+inline void appendArgument(CallText& text, const void* pointer)
 {
     if (pointer == nullptr) {
-        return "NULL";
+        text.append("NULL", 4);
+        return;
     }
-    return formatArgument(Hex{reinterpret_cast<std::uintptr_t>(pointer)});
+    appendArgument(text, Hex{reinterpret_cast<std::uintptr_t>(pointer)});
 }
 
-inline std::string formatArgument(const char* text)
+inline void appendArgument(CallText& text, const char* string)
 {
-    if (text == nullptr) {
-        return "NULL";
+    if (string == nullptr) {
+        text.append("NULL", 4);
+        return;
     }
-    const auto value = reinterpret_cast<std::uintptr_t>(text);
+    const auto value = reinterpret_cast<std::uintptr_t>(string);
     if ((value >> 16) == 0) {
-        return "#" + std::to_string(value);
+        text.append('#');
+        appendNumber(text, static_cast<unsigned long long>(value));
+        return;
     }
-    std::string quoted = "\"";
-    quoted += text;
-    quoted += '"';
-    return quoted;
+    text.append('"');
+    text.append(string);
+    text.append('"');
 }
 
 // A writable char buffer is usually one being filled, not a string yet.
-inline std::string formatArgument(char* buffer)
+inline void appendArgument(CallText& text, char* buffer)
 {
-    return formatArgument(static_cast<const void*>(buffer));
+    appendArgument(text, static_cast<const void*>(buffer));
 }
 
-inline std::string formatArgument(const RECT* rect)
+inline void appendArgument(CallText& text, const RECT* rect)
 {
     if (rect == nullptr) {
-        return "NULL";
+        text.append("NULL", 4);
+        return;
     }
-    return "{" + std::to_string(rect->left) + ", " + std::to_string(rect->top) + ", " +
-        std::to_string(rect->right) + ", " + std::to_string(rect->bottom) + "}";
+    text.append('{');
+    appendNumber(text, static_cast<long long>(rect->left));
+    text.append(", ", 2);
+    appendNumber(text, static_cast<long long>(rect->top));
+    text.append(", ", 2);
+    appendNumber(text, static_cast<long long>(rect->right));
+    text.append(", ", 2);
+    appendNumber(text, static_cast<long long>(rect->bottom));
+    text.append('}');
 }
 
-inline std::string formatArgument(RECT* rect)
+inline void appendArgument(CallText& text, RECT* rect)
 {
-    return formatArgument(static_cast<const RECT*>(rect));
+    appendArgument(text, static_cast<const RECT*>(rect));
 }
 
-inline std::string formatArgument(const std::string& text)
+inline void appendArgument(CallText& text, const std::string& string)
 {
-    return text;
+    text.append(string);
 }
 
 template <class T>
-std::string formatArgument(T value)
+void appendArgument(CallText& text, T value)
 {
     if constexpr (std::is_pointer_v<T>) {
         if constexpr (std::is_function_v<std::remove_pointer_t<T>>) {
-            return formatArgument(reinterpret_cast<const void*>(value));
+            appendArgument(text, reinterpret_cast<const void*>(value));
         } else {
-            return formatArgument(static_cast<const void*>(value));
+            appendArgument(text, static_cast<const void*>(value));
         }
     } else if constexpr (std::is_floating_point_v<T>) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-        return text;
+        char digits[32];
+        const int length = std::snprintf(digits, sizeof digits, "%g", static_cast<double>(value));
+        text.append(digits, static_cast<std::size_t>(length));
     } else if constexpr (std::is_enum_v<T>) {
-        return std::to_string(static_cast<long long>(value));
+        appendNumber(text, static_cast<long long>(value));
     } else {
         static_assert(std::is_integral_v<T>, "no log format for this argument type");
-        return std::to_string(value);
+        if constexpr (std::is_signed_v<T>) {
+            appendNumber(text, static_cast<long long>(value));
+        } else {
+            appendNumber(text, static_cast<unsigned long long>(value));
+        }
     }
+}
+
+// The same text as a string, for logs that keep strings.
+template <class T>
+std::string formatArgument(const T& value)
+{
+    CallText text;
+    appendArgument(text, value);
+    return text.str();
 }
 
 // One call into the layer's API: counts and logs it, and tells whether a
@@ -107,16 +147,19 @@ std::string formatArgument(T value)
 //     if (call.injectedFailure()) return call.result(FALSE);
 //     ...
 //     return call.result(TRUE);
+// The text is built on the stack and copied into the log's ring of kept
+// entries, so a call costs no heap traffic once the ring is full.
 class ApiCall {
 public:
     template <class... Args>
     explicit ApiCall(const char* function, const Args&... args)
     {
-        std::string text = function;
-        text += '(';
+        CallText text;
+        text.append(function);
+        text.append('(');
         appendArguments(text, args...);
-        text += ')';
-        m_entry = CallLog::instance().begin(function, std::move(text));
+        text.append(')');
+        m_entry = CallLog::instance().begin(function, text.data(), text.size());
         m_injectedFailure = FailureInjector::instance().shouldFail(function);
     }
 
@@ -137,19 +180,22 @@ public:
     template <class T>
     T result(T value)
     {
-        CallLog::instance().finish(m_entry, formatArgument(value));
+        CallText text;
+        text.append(" = ", 3);
+        appendArgument(text, value);
+        CallLog::instance().finish(m_entry, text.data(), text.size());
         return value;
     }
 
 private:
-    static void appendArguments(std::string&) {}
+    static void appendArguments(CallText&) {}
 
     template <class First, class... Rest>
-    static void appendArguments(std::string& text, const First& first, const Rest&... rest)
+    static void appendArguments(CallText& text, const First& first, const Rest&... rest)
     {
-        text += formatArgument(first);
+        appendArgument(text, first);
         if constexpr (sizeof...(rest) > 0) {
-            text += ", ";
+            text.append(", ", 2);
             appendArguments(text, rest...);
         }
     }

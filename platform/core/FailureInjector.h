@@ -18,6 +18,8 @@ public:
     void schedule(const std::string& key, long skip, long count);
     // Consumes one call of the key's plan; true when this call must fail.
     bool shouldFail(const std::string& key);
+    // The same for a plain name, which costs nothing while no plan exists.
+    bool shouldFail(const char* key) { return m_any && shouldFail(std::string(key)); }
     void clear();
 
 private:

@@ -33,13 +33,19 @@ const ModifierKey kModifierKeys[] = {
     {VK_RSHIFT, RY_KEY_RSHIFT},
 };
 
-// The projection of the window's main view; 0 when it cannot be read.
-std::int32_t projectionOf(BRyWindow* window)
+// The window's camera; null for none or no window.
+IRyWindowInterfaceCamera* cameraOfWindow(BRyWindow* window)
 {
-    IRyWindowInterfaceCamera* camera = IRyWindowInterfaceCamera::cast(
-        MolvaneHost::services(), window->getInterface(IRyWindowInterfaceCamera::INTERFACE_ID));
+    return window != nullptr ? IRyWindowInterfaceCamera::cast(
+                                   MolvaneHost::services(), window->getInterface(IRyWindowInterfaceCamera::INTERFACE_ID))
+                             : nullptr;
+}
+
+// The projection of the camera's main view; 0 when it cannot be read.
+std::int32_t projectionOf(IRyWindowInterfaceCamera* camera)
+{
     std::int32_t mode = 0;
-    if (camera != nullptr && camera->getProjectionMode(0, &mode) == 0 && mode >= 0 && mode <= 2) {
+    if (camera->getProjectionMode(0, &mode) == 0 && mode >= 0 && mode <= 2) {
         return mode;
     }
     return 0;
@@ -116,8 +122,18 @@ std::int32_t CRyInteractorInterface::mouseMove(std::int32_t worldId, std::int32_
     }
     const std::uint32_t callouts = CRyInteractorMolvaneState::calloutCount();
     self->m_state->onMouseMove(windowId, x, y);
-    if (CRyInteractorMolvaneState::calloutCount() != callouts && (self = find(who)) == nullptr) {
-        return 0;
+    // The interactor's world as found after the last host code, with the
+    // callout count then; null while nothing was looked up since.
+    CRyWorld* foundAfter = nullptr;
+    std::uint32_t calloutsAtFind = callouts;
+    if (CRyInteractorMolvaneState::calloutCount() != callouts) {
+        calloutsAtFind = CRyInteractorMolvaneState::calloutCount();
+        foundAfter = MolvaneHost::findWorld(who.worldId);
+        CRyInteractorMolvane* interactor = CRyInteractorMolvane::findIn(foundAfter, who.interactorId);
+        if (interactor == nullptr) {
+            return 0;
+        }
+        self = &interactor->viewInterface();
     }
     self = self->tellUser(who, [&](IRyInteractorUserHandler* user, std::int32_t interactorId) {
         user->mouseMove(worldId, interactorId, windowId, x, y, x, y);
@@ -132,16 +148,26 @@ std::int32_t CRyInteractorInterface::mouseMove(std::int32_t worldId, std::int32_
             return 0;
         }
     }
-    // Without host code run since, the window found above is still there.
-    const std::int32_t projection = CRyInteractorMolvaneState::calloutCount() == callouts
-                                        ? projectionOf(window)
-                                        : self->projectionMode(windowId);
-    switch (projection) {
+    // The camera to navigate: that of the window found above while no host
+    // code has run since, else found afresh in the interactor's world.
+    IRyWindowInterfaceCamera* camera = nullptr;
+    const std::uint32_t now = CRyInteractorMolvaneState::calloutCount();
+    if (now == callouts && worldId == who.worldId) {
+        camera = cameraOfWindow(window);
+    } else if (now == calloutsAtFind && foundAfter != nullptr) {
+        camera = cameraOfWindow(foundAfter->findWindow(windowId));
+    } else {
+        camera = CRyInteractorMolvaneState::cameraOf(who.worldId, windowId);
+    }
+    if (camera == nullptr) {
+        return 0;
+    }
+    switch (projectionOf(camera)) {
     case IRyWindowInterfaceCamera::PROJECTION_PERSPECTIVE:
-        self->m_perspective.onMouseMove(worldId, windowId, x, y);
+        self->m_perspective.onMouseMove(worldId, windowId, x, y, camera);
         break;
     case IRyWindowInterfaceCamera::PROJECTION_PARALLEL:
-        self->m_parallel.onMouseMove(worldId, windowId, x, y);
+        self->m_parallel.onMouseMove(worldId, windowId, x, y, camera);
         break;
     default:
         break;

@@ -39,7 +39,11 @@ IRyInteractorInterface* CRyInteractorMolvane::getInterface(int interfaceType)
 
 CRyInteractorMolvane* CRyInteractorMolvane::find(std::int32_t worldId, std::int32_t interactorId)
 {
-    CRyWorld* world = MolvaneHost::findWorld(worldId);
+    return findIn(MolvaneHost::findWorld(worldId), interactorId);
+}
+
+CRyInteractorMolvane* CRyInteractorMolvane::findIn(CRyWorld* world, std::int32_t interactorId)
+{
     BRyInteractor* interactor = world != nullptr ? world->findInteractor(interactorId) : nullptr;
     // Subtypes belong to their extension; only an interactor made here is ours.
     return interactor != nullptr && interactor->subtype() == SUBTYPE ? dynamic_cast<CRyInteractorMolvane*>(interactor)

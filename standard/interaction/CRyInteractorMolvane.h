@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class CRyWorld;
+
 // The interactor of the standard extension (subtype 1): its navigation
 // state and the two interfaces over it, the input side (1) and the host's
 // parameters (2).
@@ -29,6 +31,8 @@ public:
 
     // The standard interactor of that id in that world, or null.
     static CRyInteractorMolvane* find(std::int32_t worldId, std::int32_t interactorId);
+    // The same in a world already found (null: none).
+    static CRyInteractorMolvane* findIn(CRyWorld* world, std::int32_t interactorId);
 
 private:
     CRyInteractorMolvaneState m_state;

@@ -81,34 +81,33 @@ void CRyInteractorMolvaneHandler::updateScrollVelocity(std::int32_t x, std::int3
 // window's redraw), which may delete the interactor or the window: the
 // second move of a step uses nothing of the state and finds the camera anew.
 void CRyInteractorMolvaneHandler::rotate(std::int32_t windowId, std::int32_t x, std::int32_t y, std::int32_t px,
-                                         std::int32_t py)
+                                         std::int32_t py, IRyWindowInterfaceCamera* camera)
 {
     const std::int32_t worldId = m_state->worldId();
     double centre[3];
     m_state->getRotationCenter(centre);
     using State = CRyInteractorMolvaneState;
+    bool changed = false;
     if (y != py) {
-        if (IRyWindowInterfaceCamera* camera = State::cameraOf(worldId, windowId)) {
-            State::orbit(camera, centre, kDegreesPerPixel * (static_cast<double>(y) - py), State::OrbitAxis::Right);
-        }
+        State::orbit(camera, centre, kDegreesPerPixel * (static_cast<double>(y) - py), State::OrbitAxis::Right);
+        changed = true;
     }
     if (x != px) {
-        if (IRyWindowInterfaceCamera* camera = State::cameraOf(worldId, windowId)) {
+        if (changed) {
+            camera = State::cameraOf(worldId, windowId);
+        }
+        if (camera != nullptr) {
             State::orbit(camera, centre, kDegreesPerPixel * (static_cast<double>(x) - px),
                          State::OrbitAxis::Vertical);
         }
     }
 }
 
-std::int32_t CRyInteractorMolvaneHandler::moveRightThenUp(std::int32_t windowId, double alongRight, double alongUp)
+std::int32_t CRyInteractorMolvaneHandler::moveRightThenUp(std::int32_t windowId, IRyWindowInterfaceCamera* camera,
+                                                         double alongRight, double alongUp)
 {
     const std::int32_t worldId = m_state->worldId();
     using State = CRyInteractorMolvaneState;
-    IRyWindowInterfaceCamera* camera = nullptr;
-    const std::int32_t found = m_state->findCamera(windowId, &camera);
-    if (found != 0 || camera == nullptr) {
-        return found;
-    }
     State::moveAlongRight(camera, alongRight);
     if ((camera = State::cameraOf(worldId, windowId)) != nullptr) {
         State::moveAlongUp(camera, alongUp);
@@ -141,15 +140,11 @@ std::int32_t CRyInteractorMolvaneHandler::scrollBy(std::int32_t windowId, double
 // Parallel projection -----------------------------------------------------------
 
 std::int32_t CRyInteractorMolvaneHandlerParallel::onMouseMove(std::int32_t, std::int32_t windowId, std::int32_t x,
-                                                              std::int32_t y)
+                                                              std::int32_t y, IRyWindowInterfaceCamera* camera)
 {
     double scale = 0.0;
-    m_state->getViewScale(windowId, &scale);
-    return navigateMove(windowId, x, y, [&](std::int32_t px, std::int32_t py) {
-        IRyWindowInterfaceCamera* camera = nullptr;
-        if (m_state->findCamera(windowId, &camera) != 0 || camera == nullptr) {
-            return;
-        }
+    camera->getViewScale(0, &scale);
+    return navigateMove(windowId, x, y, camera, [&](std::int32_t px, std::int32_t py) {
         double right[3] = {0.0, 0.0, 0.0};
         double up[3] = {0.0, 0.0, 0.0};
         if (CRyInteractorMolvaneState::cameraRight(camera, right) != 0 || camera->getCameraUpVector(0, up) != 0) {
@@ -184,11 +179,13 @@ std::int32_t CRyInteractorMolvaneHandlerParallel::scrollStep(std::int32_t window
 // Perspective projection --------------------------------------------------------
 
 std::int32_t CRyInteractorMolvaneHandlerPerspective::onMouseMove(std::int32_t, std::int32_t windowId,
-                                                                 std::int32_t x, std::int32_t y)
+                                                                 std::int32_t x, std::int32_t y,
+                                                                 IRyWindowInterfaceCamera* camera)
 {
     const double speed = m_state->dragSpeed();
-    return navigateMove(windowId, x, y, [&](std::int32_t px, std::int32_t py) {
-        moveRightThenUp(windowId, (static_cast<double>(px) - x) * speed, (static_cast<double>(y) - py) * speed);
+    return navigateMove(windowId, x, y, camera, [&](std::int32_t px, std::int32_t py) {
+        moveRightThenUp(windowId, camera, (static_cast<double>(px) - x) * speed,
+                        (static_cast<double>(y) - py) * speed);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CRyInteractorMolvaneState;
+class IRyWindowInterfaceCamera;
 
 // The navigation of one window's main view by mouse motion and timer ticks,
 // as the interactor mode of the state says. A handler holds nothing but the
@@ -30,7 +31,8 @@ protected:
     // position for Drag, the scroll velocities for Scroll, the orbit for
     // Rotate, nothing otherwise; 0.
     template <class Drag>
-    std::int32_t navigateMove(std::int32_t windowId, std::int32_t x, std::int32_t y, Drag drag)
+    std::int32_t navigateMove(std::int32_t windowId, std::int32_t x, std::int32_t y, IRyWindowInterfaceCamera* camera,
+                              Drag drag)
     {
         const std::int32_t mode = modeNow();
         std::int32_t px = 0;
@@ -41,7 +43,7 @@ protected:
         } else if (mode == MODE_SCROLL) {
             updateScrollVelocity(x, y);
         } else if (mode == MODE_ROTATE) {
-            rotate(windowId, x, y, px, py);
+            rotate(windowId, x, y, px, py, camera);
         }
         return 0;
     }
@@ -54,9 +56,14 @@ protected:
                            std::int32_t* py);
     // Scroll velocities from the offset to the anchor.
     void updateScrollVelocity(std::int32_t x, std::int32_t y);
-    void rotate(std::int32_t windowId, std::int32_t x, std::int32_t y, std::int32_t px, std::int32_t py);
-    // A move along the camera's right, then one along its up vector.
-    std::int32_t moveRightThenUp(std::int32_t windowId, double alongRight, double alongUp);
+    // The first turn on the camera given, the second on the camera found
+    // afresh: the first change reaches host code.
+    void rotate(std::int32_t windowId, std::int32_t x, std::int32_t y, std::int32_t px, std::int32_t py,
+                IRyWindowInterfaceCamera* camera);
+    // A move of the camera given along its right, then one along the up
+    // vector of the window's camera found afresh.
+    std::int32_t moveRightThenUp(std::int32_t windowId, IRyWindowInterfaceCamera* camera, double alongRight,
+                                 double alongUp);
     // Moves the active window by the scroll velocities times factor and t.
     std::int32_t scrollBy(std::int32_t windowId, double factor, double seconds);
 
@@ -68,7 +75,10 @@ class CRyInteractorMolvaneHandlerParallel : public CRyInteractorMolvaneHandler {
 public:
     using CRyInteractorMolvaneHandler::CRyInteractorMolvaneHandler;
 
-    std::int32_t onMouseMove(std::int32_t worldId, std::int32_t windowId, std::int32_t x, std::int32_t y);
+    // A move in the window whose camera (not null) the caller found with
+    // no host code run since.
+    std::int32_t onMouseMove(std::int32_t worldId, std::int32_t windowId, std::int32_t x, std::int32_t y,
+                             IRyWindowInterfaceCamera* camera);
     std::int32_t onTimer(std::int32_t worldId, std::int32_t windowId);
     std::int32_t scrollStep(std::int32_t windowId, double seconds);
 };
@@ -79,7 +89,9 @@ class CRyInteractorMolvaneHandlerPerspective : public CRyInteractorMolvaneHandle
 public:
     using CRyInteractorMolvaneHandler::CRyInteractorMolvaneHandler;
 
-    std::int32_t onMouseMove(std::int32_t worldId, std::int32_t windowId, std::int32_t x, std::int32_t y);
+    // As the parallel one.
+    std::int32_t onMouseMove(std::int32_t worldId, std::int32_t windowId, std::int32_t x, std::int32_t y,
+                             IRyWindowInterfaceCamera* camera);
     std::int32_t onTimer(std::int32_t worldId, std::int32_t windowId);
     std::int32_t scrollStep(std::int32_t windowId, double seconds);
     // Control climbs, no Shift flies level along the view, Shift flies along

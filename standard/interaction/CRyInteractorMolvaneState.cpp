@@ -168,8 +168,13 @@ CRyWorld* CRyInteractorMolvaneState::world() const { return MolvaneHost::findWor
 
 bool CRyInteractorMolvaneState::interactorLives(std::int32_t worldId, std::int32_t interactorId)
 {
+    return worldOfLiving(worldId, interactorId) != nullptr;
+}
+
+CRyWorld* CRyInteractorMolvaneState::worldOfLiving(std::int32_t worldId, std::int32_t interactorId)
+{
     CRyWorld* found = MolvaneHost::findWorld(worldId);
-    return found != nullptr && found->findInteractor(interactorId) != nullptr;
+    return found != nullptr && found->findInteractor(interactorId) != nullptr ? found : nullptr;
 }
 
 bool CRyInteractorMolvaneState::findRow(std::int32_t windowId, interactorwindowrecord_t* row) const
@@ -546,13 +551,7 @@ std::int32_t CRyInteractorMolvaneState::drawFeedback(std::int32_t shape)
     const std::int32_t interactorId = m_interactorId;
     // After every call out the interactor, world and window are found anew.
     CRyWorld* here = found;
-    auto stillHere = [&]() {
-        if (!interactorLives(worldId, interactorId)) {
-            return false;
-        }
-        here = MolvaneHost::findWorld(worldId);
-        return true;
-    };
+    auto stillHere = [&]() { return (here = worldOfLiving(worldId, interactorId)) != nullptr; };
     for (int i = 0; i < rows.size(); ++i) {
         const interactorwindowrecord_t row = rows.at(i);
         BRyWindow* window = here->findWindow(row.windowId);
@@ -641,8 +640,10 @@ std::int32_t CRyInteractorMolvaneState::drawFeedback(std::int32_t shape)
             cursor->clearCursor();
             break;
         }
-        // A window's cursor may tell its view, and a host's view the host.
-        if (!stillHere()) {
+        // A window's cursor may tell its view, and a host's view the host:
+        // the next row is served only while the interactor lives. After the
+        // last row nothing of it is used any more.
+        if (i + 1 < rows.size() && !stillHere()) {
             return 0;
         }
     }

@@ -145,6 +145,8 @@ public:
     // True while the interactor of (worldId, interactorId) exists: host code
     // may delete it whenever it is called.
     static bool interactorLives(std::int32_t worldId, std::int32_t interactorId);
+    // Its world while it lives, else null.
+    static CRyWorld* worldOfLiving(std::int32_t worldId, std::int32_t interactorId);
 
 private:
     IRyCRT* crt() const;

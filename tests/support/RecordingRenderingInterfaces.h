@@ -30,6 +30,8 @@ struct RecordedRenderingCall {
 
     // A reason text, as a view's screen is given it.
     std::string text;
+    // The view whose screen was called; 0 for a device's interfaces.
+    std::int32_t viewId = 0;
 
     std::vector<IRyRenderingInterfaceCursor::cursorline2D_t> cursorLines2D;
     std::vector<IRyRenderingInterfaceCursor::cursorline3D_t> cursorLines3D;

@@ -20,7 +20,7 @@ namespace qvettest {
 class RecordingView : public BRyView {
 public:
     RecordingView(IRyCRT* crt, RenderingCallLog& log, int subtype, int id, int worldId)
-        : BRyView(crt, subtype, id, worldId), m_screen(log), m_sink(log)
+        : BRyView(crt, subtype, id, worldId), m_screen(log, id), m_sink(log)
     {
     }
     ~RecordingView() override
@@ -46,10 +46,10 @@ public:
 private:
     class Screen : public IRyViewInterfaceScreen {
     public:
-        explicit Screen(RenderingCallLog& log) : m_log(log) {}
+        Screen(RenderingCallLog& log, std::int32_t viewId) : m_log(log), m_viewId(viewId) {}
         HDC getDC() override
         {
-            m_log.record("getDC", {});
+            m_log.record("getDC", {}).viewId = m_viewId;
             return nullptr;
         }
         std::int32_t releaseDC(HDC) override { return record("releaseDC", {}); }
@@ -76,10 +76,13 @@ private:
         }
         std::int32_t record(const char* operation, std::vector<double> arguments, const char* text = nullptr)
         {
-            m_log.record(operation, std::move(arguments)).text = text != nullptr ? text : "";
+            RecordedRenderingCall& call = m_log.record(operation, std::move(arguments));
+            call.text = text != nullptr ? text : "";
+            call.viewId = m_viewId;
             return m_log.answer(operation);
         }
         RenderingCallLog& m_log;
+        std::int32_t m_viewId;
     };
 
     class Sink : public IRyViewInterfaceEventSink {

@@ -64,7 +64,7 @@ TEST_F(InteractorFailureTest, RefusedCreationKeepsNothing)
 TEST_F(InteractorFailureTest, RefusedAttachIsReported)
 {
     int id = 0;
-    ASSERT_EQ(0, world->createWindow(StandInWindow::SUBTYPE, &id, __FILE__, __LINE__));
+    ASSERT_EQ(0, world->createWindow(CRyWindow::SUBTYPE, &id, __FILE__, __LINE__));
     const long before = host.tableCalls();
     ASSERT_EQ(0, interactor->attachWindow(id));
     const long needed = host.tableCalls() - before;
@@ -92,7 +92,7 @@ TEST_F(InteractorFailureTest, RefusedAttachIsReported)
 TEST_F(InteractorFailureTest, RefusedPolylineCopy)
 {
     const int a = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 1, 1));
+    ASSERT_EQ(0, handler(a)->onMouseMove(1, 1, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setFeedbackMode(10));
     const double segments[6] = {1, 2, 3, 4, 5, 6};
     ASSERT_EQ(0, parameters->setFeedbackPolyline(1, segments));
@@ -101,7 +101,8 @@ TEST_F(InteractorFailureTest, RefusedPolylineCopy)
     host.clearAllocationFailures();
     log.clear();
     ASSERT_EQ(0, input->refresh(worldId, a));
-    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), line("window", a, "cursor", "polyline 1 0")));
+    // The empty polyline draws nothing, as a cleared cursor does.
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), line("window", a, "cursor", "clear")));
 }
 
 // Feedback drawn while the host refuses the scan of the window rows draws
@@ -109,7 +110,7 @@ TEST_F(InteractorFailureTest, RefusedPolylineCopy)
 TEST_F(InteractorFailureTest, RefusedRowScanDrawsNothing)
 {
     const int a = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 1, 1));
+    ASSERT_EQ(0, handler(a)->onMouseMove(1, 1, IRyViewEventHandler::MOUSE_MOVE));
     log.clear();
     host.failTableCall(1, true);
     EXPECT_EQ(0, input->refresh(worldId, a));

@@ -1,10 +1,13 @@
 #pragma once
 
 // An interactor of the standard extension on the reference host, serving
-// stand-in windows of a test extension: each window has a real window camera
-// and a cursor that logs the figures it is given, and may show a stand-in
-// view whose screen logs mouse shapes. Input goes straight into the
-// interactor's view interface; keys come from the platform's key state, the
+// standard windows (subtype 1, made through the world) that show recording
+// views and draw through recording device contexts, all recording into one
+// rendering call log. The fixture plays the views' host: it logs the mouse
+// shapes the views are given and, whenever a window tells its view that the
+// cursor changed, asks the window to hand its cursor to the device and logs
+// the figure drawn there. View events go into the handler each window
+// registered with its view; keys come from the platform's key state, the
 // host clock from the platform's virtual clock.
 #include "BRyInteractor.h"
 #include "BRyView.h"
@@ -12,226 +15,30 @@
 #include "IRyInteractorInterfaceView.h"
 #include "IRyInteractorParameterInterface.h"
 #include "IRyInteractorUserHandler.h"
-#include "IRyViewInterfaceScreen.h"
+#include "IRyViewEventHandler.h"
 #include "IRyWindowInterfaceCamera.h"
-#include "IRyWindowInterfaceCursor.h"
-#include "RyPlacement.h"
-#include "core/CRyLibraryExtNamed.h"
 #include "core/CRyWorld.h"
 #include "platform/testing/PlatformTestHooks.h"
-#include "standard/CRyLibExtMolvane.h"
 #include "standard/interaction/CRyInteractorMolvane.h"
-#include "standard/window/CRyWindowInterfaceCamera.h"
-#include "standard/window/IRyWindowCameraOwner.h"
+#include "standard/window/CRyWindow.h"
 #include "tests/core/QvetLibraryFixture.h"
-#include "tests/support/ExtensionPriority.h"
+#include "tests/standard/interaction/CursorFigureText.h"
 #include "tests/standard/interaction/LoggingUserHandler.h"
+#include "tests/support/ExtensionPriority.h"
+#include "tests/support/RecordingRenderingDevice.h"
+#include "tests/support/RecordingViews.h"
 
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace interactortest {
 
 using Vec = std::array<double, 3>;
-
-class LoggingCursor : public IRyWindowInterfaceCursor {
-public:
-    LoggingCursor(EventLog& log, std::int32_t windowId) : m_log(log), m_windowId(windowId) {}
-
-    std::int32_t clearCursor() override { return add(line("clear")); }
-    std::int32_t setCursorPolyline(std::int32_t style, std::int32_t n, const double* segments) override
-    {
-        std::ostringstream out;
-        out << "polyline " << style << " " << n;
-        for (int i = 0; i < n * 6 && segments != nullptr; ++i) {
-            out << " " << segments[i];
-        }
-        return add(out.str());
-    }
-    std::int32_t setCursorArrow(std::int32_t style, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                                std::int32_t y1) override
-    {
-        return add(line("arrow", style, x0, y0, x1, y1));
-    }
-    std::int32_t setCursorLine(std::int32_t style, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                               std::int32_t y1) override
-    {
-        return add(line("line", style, x0, y0, x1, y1));
-    }
-    std::int32_t setCursorCross(std::int32_t style, const double c[3], const double a[3], const double b[3]) override
-    {
-        return add(line("cross", style, c[0], c[1], c[2], a[0], a[1], a[2], b[0], b[1], b[2]));
-    }
-    std::int32_t setCursorRectangle(std::int32_t style, const CRyRect* r) override
-    {
-        return add(line("rectangle", style, r->left, r->top, r->right, r->bottom));
-    }
-
-private:
-    std::int32_t add(const std::string& what)
-    {
-        m_log.push_back(line("window", m_windowId, "cursor", what));
-        return 0;
-    }
-
-    EventLog& m_log;
-    std::int32_t m_windowId;
-};
-
-// A window of the test extension: a real camera, a logging cursor, a view id
-// the test sets.
-class StandInWindow : public BRyWindow, public IRyWindowCameraOwner {
-public:
-    enum { SUBTYPE = 71 };
-
-    StandInWindow(IRyCRT* crt, EventLog& log, int id, int worldId)
-        : BRyWindow(crt, SUBTYPE, id, worldId), m_camera(molvaneRuntime(), this), m_cursor(log, id)
-    {
-    }
-
-    bool isValid() const { return m_camera.isValid(); }
-
-    IRyWindowInterface* getInterface(int type) override
-    {
-        switch (type) {
-        case IRyWindowInterfaceCursor::INTERFACE_ID:
-            return hasCursor ? &m_cursor : nullptr;
-        case IRyWindowInterfaceCamera::INTERFACE_ID:
-            return hasCamera ? &m_camera : nullptr;
-        default:
-            return nullptr;
-        }
-    }
-    int setScene(int) override { return 1; }
-    int getScene(int*) override { return 1; }
-    int setSceneContext(int) override { return 1; }
-    int getSceneContext(int*) override { return 1; }
-    int setInteractor(int id) override
-    {
-        interactorId = id;
-        return 0;
-    }
-    int getInteractor(int* id) override
-    {
-        *id = interactorId;
-        return 0;
-    }
-    int setView(int id) override
-    {
-        viewId = id;
-        return 0;
-    }
-    int getView(int* id) override
-    {
-        *id = viewId;
-        return 0;
-    }
-    int setRenderingDeviceContext(int, int) override { return 1; }
-    int getRenderingDeviceContext(int*, int*) override { return 1; }
-
-    std::int32_t cameraWorldId() const override { return worldId(); }
-    std::int32_t cameraWindowId() const override { return id(); }
-    std::int32_t requestRedraw(const char*) override
-    {
-        ++redraws;
-        return 0;
-    }
-
-    CRyWindowInterfaceCamera& camera() { return m_camera; }
-
-    int viewId = 0;
-    int interactorId = 0;
-    int redraws = 0;
-    bool hasCamera = true;
-    bool hasCursor = true;
-
-private:
-    CRyWindowInterfaceCamera m_camera;
-    LoggingCursor m_cursor;
-};
-
-class LoggingScreen : public IRyViewInterfaceScreen {
-public:
-    LoggingScreen(EventLog& log, std::int32_t viewId) : m_log(log), m_viewId(viewId) {}
-
-    HDC getDC() override { return nullptr; }
-    std::int32_t releaseDC(HDC) override { return 0; }
-    std::int32_t createWindow(std::int32_t) override { return 0; }
-    std::int32_t destroyWindow() override { return 0; }
-    std::int32_t invalidate(const char*) override { return 0; }
-    std::int32_t invalidateRect(const CRyRect*, const char*) override { return 0; }
-    std::int32_t validateRect(const CRyRect*) override { return 0; }
-    std::int32_t setMouseShape(std::int32_t shape) override
-    {
-        m_log.push_back(line("view", m_viewId, "shape", shape));
-        if (onShape) {
-            onShape();
-        }
-        return 0;
-    }
-    std::int32_t cursorChanged() override { return 0; }
-
-    std::function<void()> onShape;
-
-private:
-    EventLog& m_log;
-    std::int32_t m_viewId;
-};
-
-class StandInView : public BRyView {
-public:
-    enum { SUBTYPE = 71 };
-
-    StandInView(IRyCRT* crt, EventLog& log, int id, int worldId)
-        : BRyView(crt, SUBTYPE, id, worldId), screen(log, id)
-    {
-    }
-    IRyViewInterface* getInterface(int type) override
-    {
-        return type == IRyViewInterfaceScreen::INTERFACE_ID ? &screen : nullptr;
-    }
-
-    LoggingScreen screen;
-};
-
-class StandInExtension : public CRyLibraryExtNamed {
-public:
-    StandInExtension(IRyCRT* crt, EventLog& log)
-        : CRyLibraryExtNamed(crt, "Stand-ins", "Tests", __FILE__, __LINE__), m_crt(crt), m_log(log)
-    {
-    }
-
-    BRyWindow* createWindow(int type, int id, int worldId) override
-    {
-        return type == StandInWindow::SUBTYPE
-                   ? ryPlacementNew<StandInWindow>(m_crt, 0, __FILE__, __LINE__, m_crt, m_log, id, worldId)
-                   : nullptr;
-    }
-    BRyView* createView(int type, int id, int worldId) override
-    {
-        return type == StandInView::SUBTYPE
-                   ? ryPlacementNew<StandInView>(m_crt, 0, __FILE__, __LINE__, m_crt, m_log, id, worldId)
-                   : nullptr;
-    }
-    int deleteWindow(BRyWindow* window) override { return unmake(window); }
-    int deleteView(BRyView* view) override { return unmake(view); }
-
-private:
-    template <class T>
-    int unmake(T* object)
-    {
-        ryPlacementDelete(m_crt, object, 0, __FILE__, __LINE__);
-        return 0;
-    }
-
-    IRyCRT* m_crt;
-    EventLog& m_log;
-};
 
 class InteractorTest : public QvetLibraryTest {
 protected:
@@ -242,10 +49,16 @@ protected:
         qvetTestUseVirtualClock(TRUE);
         host.setClock([] { return qvetTestClockNanoseconds(); });
         QvetLibraryTest::SetUp();
-        standIns = std::make_unique<StandInExtension>(host.services(), log);
-        registerAheadOfBuiltIns(library, standIns.get());
+        rendering = qvettest::RenderingCallLog(host.services());
+        rendering.onAnswer = [this](const std::string& operation) { heardFromView(operation); };
+        devices = std::make_unique<qvettest::RecordingDeviceExtension>(host.services(), rendering);
+        views = std::make_unique<qvettest::RecordingViewExtension>(host.services(), rendering);
+        registerAheadOfBuiltIns(library, devices.get());
+        registerInPlaceOfStandard(library, views.get());
         world = library->createWorld(&worldId, __FILE__, __LINE__);
         ASSERT_NE(nullptr, world);
+        ASSERT_EQ(0, world->createRenderingDevice(qvettest::RecordingDeviceExtension::DEVICE_SUBTYPE, &deviceId,
+                                                  __FILE__, __LINE__));
         ASSERT_EQ(0, world->createInteractor(1, &interactorId, __FILE__, __LINE__));
         interactor = world->findInteractor(interactorId);
         ASSERT_NE(nullptr, interactor);
@@ -259,8 +72,31 @@ protected:
 
     void TearDown() override
     {
+        // Windows go before their views and device contexts, contexts before
+        // their device, as a host deletes them; the extensions outlive the
+        // library.
+        onShape = nullptr;
+        if (world != nullptr) {
+            for (const auto& [windowId, viewId] : viewOfWindow) {
+                if (world->findWindow(windowId) != nullptr) {
+                    EXPECT_EQ(0, world->deleteWindow(windowId));
+                }
+                if (world->findView(viewId) != nullptr) {
+                    EXPECT_EQ(0, world->deleteView(viewId));
+                }
+            }
+            for (int contextId : deviceContextIds) {
+                if (world->findRenderingDeviceContext(deviceId, contextId) != nullptr) {
+                    EXPECT_EQ(0, world->deleteRenderingDeviceContext(deviceId, contextId));
+                }
+            }
+            EXPECT_EQ(0, world->deleteRenderingDevice(deviceId));
+        }
+        rendering.onAnswer = nullptr;
         shutdown();
-        standIns.reset();
+        devices.reset();
+        views.reset();
+        extensions.clear();
         host.setClock(nullptr);
         qvetTestReset();
         expectNoLiveBlocks(host);
@@ -272,33 +108,40 @@ protected:
         HostTest::TearDown();
     }
 
-    // A stand-in window attached to the interactor, showing a stand-in
-    // view, its main view in the
-    // given projection, looking along +y from the origin with z up.
+    // A standard window served by the interactor, showing a recording view
+    // of 400 x 300 pixels and drawing through a recording device context,
+    // its main view in the given projection, looking along +y from the
+    // origin with z up.
     int addWindow(int projection = IRyWindowInterfaceCamera::PROJECTION_PERSPECTIVE)
     {
         int id = 0;
-        EXPECT_EQ(0, world->createWindow(StandInWindow::SUBTYPE, &id, __FILE__, __LINE__));
-        EXPECT_EQ(0, interactor->attachWindow(id));
-        CRyWindowInterfaceCamera* cam = camera(id);
-        EXPECT_EQ(0, cam->setProjectionMode(0, projection));
-        EXPECT_EQ(0, cam->setMainViewSize(400, 300));
+        int viewId = 0;
+        int contextId = 0;
+        EXPECT_EQ(0, world->createView(1, &viewId, __FILE__, __LINE__));
+        EXPECT_EQ(0, world->createRenderingDeviceContext(deviceId, &contextId, __FILE__, __LINE__));
+        EXPECT_EQ(0, world->createWindow(CRyWindow::SUBTYPE, &id, __FILE__, __LINE__));
+        viewOfWindow[id] = viewId;
+        deviceContextIds.push_back(contextId);
+        CRyWindow* made = window(id);
+        EXPECT_EQ(0, made->setView(viewId));
+        EXPECT_EQ(0, made->setRenderingDeviceContext(deviceId, contextId));
+        EXPECT_EQ(0, made->setInteractor(interactorId));
+        EXPECT_EQ(0, handler(id)->onSize(400, 300));
+        EXPECT_EQ(0, camera(id)->setProjectionMode(0, projection));
         orient(id, {0, 0, 0}, {0, 1, 0}, {0, 0, 1});
-        addView(id);
         return id;
     }
 
-    // A stand-in view shown by the window.
-    StandInView* addView(int windowId)
-    {
-        int id = 0;
-        EXPECT_EQ(0, world->createView(StandInView::SUBTYPE, &id, __FILE__, __LINE__));
-        window(windowId)->viewId = id;
-        return static_cast<StandInView*>(world->findView(id));
-    }
-
-    StandInWindow* window(int id) { return static_cast<StandInWindow*>(world->findWindow(id)); }
+    CRyWindow* window(int id) { return dynamic_cast<CRyWindow*>(world->findWindow(id)); }
     CRyWindowInterfaceCamera* camera(int id) { return &window(id)->camera(); }
+    int viewOf(int windowId) { return viewOfWindow.at(windowId); }
+    // The handler the window registered with its view: where the view's
+    // events go.
+    IRyViewEventHandler* handler(int windowId)
+    {
+        auto* view = dynamic_cast<qvettest::RecordingView*>(world->findView(viewOf(windowId)));
+        return view != nullptr ? view->handler() : nullptr;
+    }
 
     void orient(int id, const Vec& location, const Vec& direction, const Vec& up)
     {
@@ -328,14 +171,63 @@ protected:
     void advanceMs(unsigned ms) { qvetTestAdvanceClockMs(ms); }
 
     EventLog log;
+    // Run after a view was given a mouse shape, with the view's id.
+    std::function<void(int)> onShape;
     bool expectsClosedCursors = true;
-    std::unique_ptr<StandInExtension> standIns;
+    qvettest::RenderingCallLog rendering;
+    std::unique_ptr<qvettest::RecordingDeviceExtension> devices;
+    std::unique_ptr<qvettest::RecordingViewExtension> views;
+    // Further extensions a test registers; released after the shut-down.
+    std::vector<std::unique_ptr<BRyLibraryExt>> extensions;
     CRyWorld* world = nullptr;
     int worldId = 0;
+    int deviceId = 0;
+    std::vector<int> deviceContextIds;
+    std::map<int, int> viewOfWindow;
     int interactorId = 0;
     BRyInteractor* interactor = nullptr;
     IRyInteractorInterfaceView* input = nullptr;
     IRyInteractorParameterInterface* parameters = nullptr;
+
+private:
+    // What a view's screen was just told, as its host hears it.
+    void heardFromView(const std::string& operation)
+    {
+        const qvettest::RecordedRenderingCall& call = rendering.calls().back();
+        const int viewId = call.viewId;
+        if (operation == "setMouseShape") {
+            log.push_back(line("view", viewId, "shape", static_cast<int>(call.arguments.at(0))));
+            // A copy runs: the hook may clear itself.
+            if (const std::function<void(int)> hook = onShape) {
+                hook(viewId);
+            }
+        } else if (operation == "cursorChanged") {
+            drawCursorOfWindowShowing(viewId);
+        }
+    }
+
+    // The window showing the view hands its cursor to its device context;
+    // the figure drawn there is logged. Nothing is drawn while the window
+    // paints (the paint draws the cursor itself).
+    void drawCursorOfWindowShowing(int viewId)
+    {
+        for (const auto& [windowId, shown] : viewOfWindow) {
+            if (shown != viewId || world->findWindow(windowId) == nullptr) {
+                continue;
+            }
+            IRyViewEventHandler* events = handler(windowId);
+            if (events == nullptr) {
+                continue;
+            }
+            const std::size_t before = rendering.calls().size();
+            events->updateCursor(0);
+            for (std::size_t i = before; i < rendering.calls().size(); ++i) {
+                if (rendering.calls()[i].operation == "updateCursor") {
+                    log.push_back(line("window", windowId, "cursor", cursorFigureText(rendering.calls()[i])));
+                }
+            }
+        }
+    }
 };
 
 } // namespace interactortest

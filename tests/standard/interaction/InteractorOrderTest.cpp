@@ -60,12 +60,12 @@ TEST_F(InteractorOrderTest, SynthesisedKeysThenTheMoveThenTheCamera)
 {
     const int a = addWindow();
     ASSERT_EQ(0, parameters->setInteractorMode(IRyInteractorParameterInterface::MODE_DRAG));
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 100, 100));
-    ASSERT_EQ(0, input->keyDown(worldId, a, 78)); // the view's code for any Shift
+    ASSERT_EQ(0, handler(a)->onMouseMove(100, 100, IRyViewEventHandler::MOUSE_MOVE));
+    ASSERT_EQ(0, handler(a)->onKeyDown(78)); // the view's code for any Shift
     qvetTestSetKeyState(VK_RSHIFT, TRUE);
     qvetTestSetKeyState(VK_LCONTROL, TRUE);
     log.clear();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 90, 100));
+    ASSERT_EQ(0, handler(a)->onMouseMove(90, 100, IRyViewEventHandler::MOUSE_MOVE));
     const std::string still = line("at", 0, 0, 0);
     EXPECT_EQ((EventLog{heard("keyDown", a, "80", still), heard("keyUp", a, "78", still),
                         heard("keyDown", a, "79", still), heard("mouseMove", a, "90 100 90 100", still)}),
@@ -74,11 +74,11 @@ TEST_F(InteractorOrderTest, SynthesisedKeysThenTheMoveThenTheCamera)
 
     // In step now: nothing more is synthesised.
     log.clear();
-    ASSERT_EQ(0, input->buttonDown(worldId, a, 2));
+    ASSERT_EQ(0, handler(a)->onButtonDown(2));
     qvetTestSetKeyState(VK_LCONTROL, FALSE);
-    ASSERT_EQ(0, input->wheel(worldId, a, -120));
-    ASSERT_EQ(0, input->doubleClick(worldId, a, 0));
-    ASSERT_EQ(0, input->buttonUp(worldId, a, 2));
+    ASSERT_EQ(0, handler(a)->onWheel(-120));
+    ASSERT_EQ(0, handler(a)->onDoubleClick(0));
+    ASSERT_EQ(0, handler(a)->onButtonUp(2));
     const std::string at = line("at", 1, 0, 0);
     EXPECT_EQ((EventLog{heard("buttonDown", a, "2", at), heard("keyUp", a, "80", at), heard("wheel", a, "-120", at),
                         heard("doubleClick", a, "0", at), heard("buttonUp", a, "2", at)}),
@@ -93,13 +93,13 @@ TEST_F(InteractorOrderTest, EnterLeaveKeysAndResize)
     qvetTestSetKeyState(VK_LSHIFT, TRUE);
     log.clear();
     ASSERT_EQ(0, input->mouseEnter(worldId, a));
-    ASSERT_EQ(0, input->keyDown(worldId, a, 12));
-    ASSERT_EQ(0, input->keyUp(worldId, a, 12));
+    ASSERT_EQ(0, handler(a)->onKeyDown(12));
+    ASSERT_EQ(0, handler(a)->onKeyUp(12));
     ASSERT_EQ(0, input->resize(worldId, a, 640, 480));
     ASSERT_EQ(0, input->mouseLeave(worldId, a));
     const std::string at = line("at", 0, 0, 0);
     EXPECT_EQ((EventLog{heard("mouseEnter", a, "", at), heard("keyDown", a, "12", at), heard("keyUp", a, "12", at),
-                        heard("resize", a, line(window(a)->viewId, 640, 480), at), heard("mouseLeave", a, "", at)}),
+                        heard("resize", a, line(viewOf(a), 640, 480), at), heard("mouseLeave", a, "", at)}),
               userCalls());
     EXPECT_EQ(1, input->resize(worldId, 4242, 1, 1));
     EXPECT_EQ(1, input->resize(worldId + 100, a, 1, 1));
@@ -111,18 +111,18 @@ TEST_F(InteractorOrderTest, EnterLeaveKeysAndResize)
 TEST_F(InteractorOrderTest, ScrollMoveStepsBeforeTheHandler)
 {
     const int a = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 200, 150));
+    ASSERT_EQ(0, handler(a)->onMouseMove(200, 150, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setInteractorMode(IRyInteractorParameterInterface::MODE_SCROLL));
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 220, 150)); // 100 px/s to the right
+    ASSERT_EQ(0, handler(a)->onMouseMove(220, 150, IRyViewEventHandler::MOUSE_MOVE)); // 100 px/s to the right
     advanceMs(100);
     log.clear();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 200, 150)); // back to the anchor
+    ASSERT_EQ(0, handler(a)->onMouseMove(200, 150, IRyViewEventHandler::MOUSE_MOVE)); // back to the anchor
     EXPECT_EQ((EventLog{heard("mouseMove", a, "200 150 200 150", line("at", 0, 0, 0))}), userCalls());
     // 100 px/s * 0.1 scroll speed * 0.1 s, then the velocity is 0.
     const Pose p = pose(a);
     EXPECT_NEAR(1.0, p.location[0], 1e-12);
     advanceMs(100);
-    ASSERT_EQ(0, input->timerTick(worldId, a));
+    ASSERT_EQ(0, handler(a)->onTimer());
     EXPECT_NEAR(1.0, pose(a).location[0], 1e-12);
 }
 
@@ -221,17 +221,47 @@ TEST_F(InteractorOrderTest, FeedbackCalloutDeletesTheInteractor)
     const int a = addWindow();
     const int b = addWindow();
     ASSERT_EQ(0, parameters->setUserHandler(nullptr));
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 1, 1));
-    StandInView* view = static_cast<StandInView*>(world->findView(window(b)->viewId));
-    view->screen.onShape = [&] {
-        view->screen.onShape = nullptr;
-        EXPECT_EQ(0, world->deleteInteractor(interactorId));
+    ASSERT_EQ(0, handler(a)->onMouseMove(1, 1, IRyViewEventHandler::MOUSE_MOVE));
+    onShape = [&](int viewId) {
+        if (viewId == viewOf(b)) {
+            onShape = nullptr;
+            EXPECT_EQ(0, world->deleteInteractor(interactorId));
+        }
     };
     log.clear();
-    EXPECT_EQ(0, input->mouseMove(worldId, a, 2, 2));
+    EXPECT_EQ(0, handler(a)->onMouseMove(2, 2, IRyViewEventHandler::MOUSE_MOVE));
     EXPECT_EQ(nullptr, world->findInteractor(interactorId));
     for (const std::string& l : log) {
         EXPECT_NE(0u, l.find(line("window", b))) << "nothing drawn after the deletion";
+    }
+}
+
+// A view's screen that deletes a window while a drag move redraws the
+// feedback: the drag then moves the camera of the window found afresh, or
+// nothing when the moving window is gone.
+TEST_F(InteractorOrderTest, FeedbackCalloutDeletesAWindowDuringADrag)
+{
+    ASSERT_EQ(0, parameters->setUserHandler(nullptr));
+    for (const bool movingWindow : {false, true}) {
+        SCOPED_TRACE(movingWindow ? "the moving window goes" : "the other window goes");
+        const int a = addWindow();
+        const int b = addWindow();
+        ASSERT_EQ(0, parameters->setInteractorMode(IRyInteractorParameterInterface::MODE_DRAG));
+        ASSERT_EQ(0, handler(a)->onMouseMove(100, 100, IRyViewEventHandler::MOUSE_MOVE));
+        const int doomed = movingWindow ? a : b;
+        onShape = [&, doomed](int) {
+            onShape = nullptr;
+            EXPECT_EQ(0, world->deleteWindow(doomed));
+        };
+        EXPECT_EQ(0, handler(a)->onMouseMove(90, 100, IRyViewEventHandler::MOUSE_MOVE));
+        EXPECT_EQ(nullptr, world->findWindow(doomed));
+        if (!movingWindow) {
+            EXPECT_EQ(line("at", 1, 0, 0), poseText(a)) << "dragged 10 px left at 0.1 per pixel";
+            EXPECT_EQ(0, world->deleteWindow(a));
+        } else {
+            EXPECT_EQ(0, world->deleteWindow(b));
+        }
+        ASSERT_EQ(0, parameters->setInteractorMode(IRyInteractorParameterInterface::MODE_NONE));
     }
 }
 

@@ -70,8 +70,8 @@ TEST_F(InteractorStateTest, ActiveWindowFollowsTheMouse)
     EXPECT_EQ(1, parameters->getActiveWindowInfo(&id, &x, &y, &w, &h));
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0}), (std::vector<int>{id, x, y, w, h}));
 
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 11, 12));
-    ASSERT_EQ(0, input->mouseMove(worldId, b, 21, 22));
+    ASSERT_EQ(0, handler(a)->onMouseMove(11, 12, IRyViewEventHandler::MOUSE_MOVE));
+    ASSERT_EQ(0, handler(b)->onMouseMove(21, 22, IRyViewEventHandler::MOUSE_MOVE));
     EXPECT_EQ(0, parameters->getActiveWindowInfo(&id, &x, &y, &w, &h));
     EXPECT_EQ((std::vector<int>{b, 21, 22, 400, 300}), (std::vector<int>{id, x, y, w, h}));
 
@@ -109,22 +109,22 @@ TEST_F(InteractorStateTest, KeyTableOfOneWindow)
         EXPECT_EQ(0, parameters->isKeyDown(key, &out));
         return out;
     };
-    ASSERT_EQ(0, input->keyDown(worldId, a, 5));
-    ASSERT_EQ(0, input->keyDown(worldId, a, 255));
+    ASSERT_EQ(0, handler(a)->onKeyDown(5));
+    ASSERT_EQ(0, handler(a)->onKeyDown(255));
     EXPECT_EQ(1, down(5));
     EXPECT_EQ(1, down(255));
-    ASSERT_EQ(0, input->keyUp(worldId, a, 5));
+    ASSERT_EQ(0, handler(a)->onKeyUp(5));
     EXPECT_EQ(0, down(5));
 
     log.clear();
-    ASSERT_EQ(0, input->keyDown(worldId, a, -1));
-    ASSERT_EQ(0, input->keyDown(worldId, a, 256));
+    ASSERT_EQ(0, handler(a)->onKeyDown(-1));
+    ASSERT_EQ(0, handler(a)->onKeyDown(256));
     EXPECT_EQ(1, down(255));
     EXPECT_EQ(0, down(256));
     EXPECT_EQ(0, down(-1));
     EXPECT_EQ(2u, log.size()) << "the user handler hears keys outside the table";
 
-    ASSERT_EQ(0, input->keyDown(worldId, b, 7));
+    ASSERT_EQ(0, handler(b)->onKeyDown(7));
     EXPECT_EQ(0, down(255)) << "a key of another window clears the table";
     EXPECT_EQ(1, down(7));
     EXPECT_EQ(1, parameters->isKeyDown(7, nullptr));
@@ -157,7 +157,7 @@ TEST_F(InteractorStateTest, InteractorModesAndTheirAttribute)
 
     const int a = addWindow();
     orient(a, {0, 0, 0}, {0, 3, 4}, {0, 0, 1});
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 7, 9));
+    ASSERT_EQ(0, handler(a)->onMouseMove(7, 9, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setInteractorMode(6));
     EXPECT_EQ("Fly Rotate Direction", modeAttribute());
     double fly[3];
@@ -244,13 +244,13 @@ TEST_F(InteractorStateTest, FeedbackModesGiveShapesAndFigures)
 {
     const int a = addWindow();
     const int b = addWindow();
-    const int viewA = window(a)->viewId;
-    const int viewB = window(b)->viewId;
-    ASSERT_EQ(0, input->mouseMove(worldId, b, 5, 6));
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 10, 20));
+    const int viewA = viewOf(a);
+    const int viewB = viewOf(b);
+    ASSERT_EQ(0, handler(b)->onMouseMove(5, 6, IRyViewEventHandler::MOUSE_MOVE));
+    ASSERT_EQ(0, handler(a)->onMouseMove(10, 20, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setInteractorMode(3));
     ASSERT_EQ(0, parameters->setInteractorMode(1));
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 30, 40));
+    ASSERT_EQ(0, handler(a)->onMouseMove(30, 40, IRyViewEventHandler::MOUSE_MOVE));
     const double segments[6] = {1, 2, 3, 4, 5, 6};
     ASSERT_EQ(0, parameters->setFeedbackPolyline(1, segments));
     const std::vector<FeedbackCase> cases = {
@@ -260,8 +260,9 @@ TEST_F(InteractorStateTest, FeedbackModesGiveShapesAndFigures)
         {7, 1, "arrow 1 10 20 30 40", "clear"},
         {3, 7, "clear", "clear"}, // no pick callback: no valid point
         {10, 7, "polyline 1 1 1 2 3 4 5 6", "polyline 1 1 1 2 3 4 5 6"},
-        {12, 6, "line 1 10 20 30 40", "clear"},
-        {13, 6, "line 1 10 20 30 40", "clear"},
+        // A line is drawn as the arrow figure.
+        {12, 6, "arrow 1 10 20 30 40", "clear"},
+        {13, 6, "arrow 1 10 20 30 40", "clear"},
         {2, 6, "clear", "clear"},
         {99, 6, "clear", "clear"},
         {1, 1, "clear", "clear"},
@@ -278,14 +279,14 @@ TEST_F(InteractorStateTest, FeedbackModesGiveShapesAndFigures)
     // The same mode again and a move to the same place redraw nothing.
     log.clear();
     ASSERT_EQ(0, parameters->setFeedbackMode(1));
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 30, 40));
+    ASSERT_EQ(0, handler(a)->onMouseMove(30, 40, IRyViewEventHandler::MOUSE_MOVE));
     EXPECT_TRUE(log.empty());
 
     // A cursor style goes to every figure.
     ASSERT_EQ(0, parameters->setCursorStyle(3));
     ASSERT_EQ(0, parameters->setFeedbackMode(7));
     log.clear();
-    ASSERT_EQ(0, input->mouseMove(worldId, b, 8, 9));
+    ASSERT_EQ(0, handler(b)->onMouseMove(8, 9, IRyViewEventHandler::MOUSE_MOVE));
     EXPECT_EQ(sorted({line("view", viewA, "shape", 1), line("view", viewB, "shape", 1),
                       line("window", a, "cursor", "clear"), line("window", b, "cursor", "arrow 3 10 20 8 9")}),
               sorted(log));
@@ -295,10 +296,10 @@ TEST_F(InteractorStateTest, FeedbackModesGiveShapesAndFigures)
 TEST_F(InteractorStateTest, AnchorStartsAtZero)
 {
     const int a = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 30, 40));
+    ASSERT_EQ(0, handler(a)->onMouseMove(30, 40, IRyViewEventHandler::MOUSE_MOVE));
     log.clear();
     ASSERT_EQ(0, parameters->setFeedbackMode(12));
-    EXPECT_EQ(sorted({line("window", a, "cursor", "line 1 0 0 30 40"), line("view", window(a)->viewId, "shape", 6)}),
+    EXPECT_EQ(sorted({line("window", a, "cursor", "arrow 1 0 0 30 40"), line("view", viewOf(a), "shape", 6)}),
               sorted(log));
 }
 
@@ -340,10 +341,10 @@ TEST_F(InteractorStateTest, RectangleFeedbackTellsTheCallbackFirst)
     ASSERT_EQ(0, parameters->getFeedbackMode(&mode));
     EXPECT_EQ(1, mode);
 
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 30, 40));
+    ASSERT_EQ(0, handler(a)->onMouseMove(30, 40, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setFeedbackMode(9));
     log.clear();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 12, 50));
+    ASSERT_EQ(0, handler(a)->onMouseMove(12, 50, IRyViewEventHandler::MOUSE_MOVE));
     const EventLog expectedA = {line("rectangle callback", worldId, interactorId, a, 12, 40, 30, 50),
                                 line("window", a, "cursor", "rectangle 1 12 40 30 50")};
     EventLog ofA;
@@ -361,7 +362,7 @@ TEST_F(InteractorStateTest, PickAndNotifyCallbacks)
     g_callbackLog = &log;
     const int a = addWindow();
     const int b = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 3, 4));
+    ASSERT_EQ(0, handler(a)->onMouseMove(3, 4, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setPickCallback(pickPoint));
     ASSERT_EQ(0, parameters->setNotifyCallback(notifyPolyline));
     g_pickAnswer = 1;
@@ -370,15 +371,15 @@ TEST_F(InteractorStateTest, PickAndNotifyCallbacks)
     const std::string cross = "cross 1 1.5 -2 3 1 0 0 0 1 0";
     EXPECT_EQ(line("pick callback", worldId, interactorId), log.at(0)) << "once, for the active window";
     EXPECT_EQ(sorted({line("pick callback", worldId, interactorId), line("window", a, "cursor", cross),
-                      line("window", b, "cursor", cross), line("view", window(a)->viewId, "shape", 7),
-                      line("view", window(b)->viewId, "shape", 7)}),
+                      line("window", b, "cursor", cross), line("view", viewOf(a), "shape", 7),
+                      line("view", viewOf(b), "shape", 7)}),
               sorted(log));
     g_pickAnswer = 0;
     log.clear();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 5, 4));
+    ASSERT_EQ(0, handler(a)->onMouseMove(5, 4, IRyViewEventHandler::MOUSE_MOVE));
     EXPECT_EQ(sorted({line("pick callback", worldId, interactorId), line("window", a, "cursor", "clear"),
-                      line("window", b, "cursor", "clear"), line("view", window(a)->viewId, "shape", 7),
-                      line("view", window(b)->viewId, "shape", 7)}),
+                      line("window", b, "cursor", "clear"), line("view", viewOf(a), "shape", 7),
+                      line("view", viewOf(b), "shape", 7)}),
               sorted(log));
 
     log.clear();
@@ -394,7 +395,7 @@ TEST_F(InteractorStateTest, PickAndNotifyCallbacks)
 TEST_F(InteractorStateTest, BadPolylinesLeaveAnEmptyOne)
 {
     const int a = addWindow();
-    ASSERT_EQ(0, input->mouseMove(worldId, a, 1, 1));
+    ASSERT_EQ(0, handler(a)->onMouseMove(1, 1, IRyViewEventHandler::MOUSE_MOVE));
     ASSERT_EQ(0, parameters->setFeedbackMode(10));
     const double segments[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const bool narrowSizes = sizeof(std::size_t) == 4;
@@ -417,7 +418,8 @@ TEST_F(InteractorStateTest, BadPolylinesLeaveAnEmptyOne)
         host.clearAllocationFailures();
         EXPECT_EQ(allocationsBefore + (c.allocates ? 1 : 0), host.allocationCalls());
         ASSERT_EQ(0, input->refresh(worldId, a));
-        EXPECT_EQ(sorted({line("window", a, "cursor", "polyline 1 0"), line("view", window(a)->viewId, "shape", 7)}),
+        // The empty polyline draws nothing, as a cleared cursor does.
+        EXPECT_EQ(sorted({line("window", a, "cursor", "clear"), line("view", viewOf(a), "shape", 7)}),
                   sorted(log));
     }
     log.clear();

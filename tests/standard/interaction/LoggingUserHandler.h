@@ -12,7 +12,7 @@
 
 namespace interactortest {
 
-// What the stand-ins and the user handler were told, in order.
+// What the views, window cursors and user handler were told, in order.
 using EventLog = std::vector<std::string>;
 
 template <class... Parts>

@@ -1,5 +1,7 @@
 // Camera poses after drag, scroll, rotate and flight, against the
 // navigation formulas computed here.
+#include "RyPlacement.h"
+#include "core/CRyLibraryExtNamed.h"
 #include "platform/win32/user32.h"
 #include "tests/standard/interaction/InteractorFixture.h"
 #include "tests/standard/interaction/NavigationReference.h"
@@ -16,6 +18,46 @@ void expectVec(const Vec& expected, const Vec& actual, const char* what)
     }
 }
 
+// A window of another extension that has no camera (nor any other part).
+class CameralessWindow : public BRyWindow {
+public:
+    enum { SUBTYPE = 71 };
+    CameralessWindow(IRyCRT* crt, int id, int worldId) : BRyWindow(crt, SUBTYPE, id, worldId) {}
+    IRyWindowInterface* getInterface(int) override { return nullptr; }
+    int setScene(int) override { return 1; }
+    int getScene(int*) override { return 1; }
+    int setSceneContext(int) override { return 1; }
+    int getSceneContext(int*) override { return 1; }
+    int setInteractor(int) override { return 1; }
+    int getInteractor(int*) override { return 1; }
+    int setView(int) override { return 1; }
+    int getView(int*) override { return 1; }
+    int setRenderingDeviceContext(int, int) override { return 1; }
+    int getRenderingDeviceContext(int*, int*) override { return 1; }
+};
+
+class CameralessWindows : public CRyLibraryExtNamed {
+public:
+    explicit CameralessWindows(IRyCRT* crt)
+        : CRyLibraryExtNamed(crt, "Cameraless windows", "Tests", __FILE__, __LINE__), m_crt(crt)
+    {
+    }
+    BRyWindow* createWindow(int type, int id, int worldId) override
+    {
+        return type == CameralessWindow::SUBTYPE
+                   ? ryPlacementNew<CameralessWindow>(m_crt, 0, __FILE__, __LINE__, m_crt, id, worldId)
+                   : nullptr;
+    }
+    int deleteWindow(BRyWindow* window) override
+    {
+        ryPlacementDelete(m_crt, window, 0, __FILE__, __LINE__);
+        return 0;
+    }
+
+private:
+    IRyCRT* m_crt;
+};
+
 class NavigationTest : public InteractorTest {
 protected:
     void expectPose(int id, const RefPose& expected)
@@ -30,8 +72,9 @@ protected:
         const Pose p = pose(id);
         return {p.location, p.direction, p.up};
     }
-    void move(int id, int x, int y) { ASSERT_EQ(0, input->mouseMove(worldId, id, x, y)); }
-    void tick(int id) { ASSERT_EQ(0, input->timerTick(worldId, id)); }
+    // A mouse move and a timer tick as the window's view delivers them.
+    void move(int id, int x, int y) { ASSERT_EQ(0, handler(id)->onMouseMove(x, y, IRyViewEventHandler::MOUSE_MOVE)); }
+    void tick(int id) { ASSERT_EQ(0, handler(id)->onTimer()); }
 };
 
 // Drag pans opposite to the mouse along right and up: by the view scale in
@@ -306,19 +349,25 @@ TEST_F(NavigationTest, FlyModesIdleInParallelWindows)
 // camera, is served by no handler.
 TEST_F(NavigationTest, OtherProjectionsAndMissingCamerasAreNotNavigated)
 {
+    // No other extension makes its subtype: the order of extensions plays no part.
+    extensions.push_back(std::make_unique<CameralessWindows>(host.services()));
+    library->registerExtension(extensions.back().get(), extensions.back()->getName(), extensions.back()->getVendor());
     const int odd = addWindow(3);
-    const int blind = addWindow();
-    window(blind)->hasCamera = false;
+    int blind = 0;
+    ASSERT_EQ(0, world->createWindow(CameralessWindow::SUBTYPE, &blind, __FILE__, __LINE__));
+    ASSERT_EQ(0, interactor->attachWindow(blind));
     ASSERT_EQ(0, parameters->setInteractorMode(IRyInteractorParameterInterface::MODE_DRAG));
     const RefPose start = refPose(odd);
-    for (int id : {odd, blind}) {
-        move(id, 10, 10);
-        move(id, 30, 40);
-        tick(id);
-    }
+    move(odd, 10, 10);
+    move(odd, 30, 40);
+    tick(odd);
+    // The window without a camera has no view either: its input goes
+    // straight to the interactor.
+    EXPECT_EQ(0, input->mouseMove(worldId, blind, 10, 10));
+    EXPECT_EQ(0, input->mouseMove(worldId, blind, 30, 40));
+    EXPECT_EQ(0, input->timerTick(worldId, blind));
     expectPose(odd, start);
-    window(blind)->hasCamera = true;
-    expectPose(blind, start);
+    ASSERT_EQ(0, world->deleteWindow(blind));
 }
 
 // A host clock that steps back gives no motion rather than a backward one.
