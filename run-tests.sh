@@ -20,10 +20,6 @@ test_scattered_store() {
   QVET_TABLE_STORE=scattered ctest --test-dir build/x86_64 -j "$jobs" --output-on-failure --timeout 600
 }
 
-# Extra ctest arguments of the configuration being tested.
-ctest_extra=()
-leak_scan_exempt='^WglTest\.BitmapSwapAndTopDownDibsWriteTheDrawingBack$'
-
 build_and_test() {
   local name="$1"; shift
   local dir="build/$name"
@@ -33,7 +29,7 @@ build_and_test() {
   echo "=== $name: build"
   cmake --build "$dir" -j "$jobs" || return 1
   echo "=== $name: test"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 "${ctest_extra[@]}" || return 1
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 || return 1
 }
 
 mkdir -p build
@@ -42,20 +38,8 @@ for config in "${configs[@]}"; do
   case "$config" in
     x86_64)   { build_and_test x86_64 -DQVET_BUILD_BENCH=ON && test_scattered_store; } || status=1 ;;
     i386)     build_and_test i386 -DCMAKE_TOOLCHAIN_FILE="$here/cmake/i386.cmake" || status=1 ;;
-    # LeakSanitizer's exit-time tracer now and then crashes on its own while
-    # Mesa's worker threads wind down ("Tracer caught signal 11"), after the
-    # test itself has passed. A failed test is run once more there; a real
-    # fault fails both runs.
-    # One platform test makes that tracer crash every time in a fresh build
-    # (inside Mesa's thread state, after the test has passed): it runs with
-    # the address and undefined-behaviour checks but without the exit-time
-    # leak scan.
-    sanitize) ctest_extra=(--repeat until-pass:2 -E "$leak_scan_exempt")
-              { ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-                  build_and_test sanitize -DQVET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug &&
-                ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-                  ctest --test-dir build/sanitize --output-on-failure --timeout 600 -R "$leak_scan_exempt"; } || status=1
-              ctest_extra=() ;;
+    sanitize) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+                build_and_test sanitize -DQVET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug || status=1 ;;
     *) echo "unknown configuration: $config"; exit 2 ;;
   esac
 done

@@ -7,7 +7,7 @@ qvet_add_test(bitmap_decoder_tests
 # Hand-made bad BMP files go through the same reading as a file texture; the
 # sanitizer build turns any stray read into a failure.
 add_executable(bmp_corpus_replay fuzz/BitmapCorpusReplay.cpp fuzz/BitmapDecoderHarness.cpp)
-target_link_libraries(bmp_corpus_replay PRIVATE qvet_standard_resources)
+target_link_libraries(bmp_corpus_replay PRIVATE qvet_standard_resources qvet_sanitizer_options)
 file(GLOB QVET_BAD_BMP_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bmp_corpus/*.bmp)
 add_test(NAME standard.bmp_corpus_replay
   COMMAND bmp_corpus_replay --expect-refused ${QVET_BAD_BMP_FILES})
