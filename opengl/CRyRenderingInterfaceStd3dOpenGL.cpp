@@ -51,6 +51,15 @@ void cross3(const float a[3], const float b[3], float out[3])
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
+// The exponent bits of x plus one in the exponent's lowest bit: the sign
+// bit of the result is set for infinities and NaNs only.
+std::uint32_t exponentCarry(float x)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x7f800000u) + 0x00800000u;
+}
+
 int nonNegative(int count)
 {
     return count > 0 ? count : 0;
@@ -887,7 +896,9 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
         TimerScope timed(*this, TIMER_MESH);
         // One vertex per corner; a corner with an index beyond the arrays,
         // or with coordinates that are not finite, is marked unusable and
-        // the triangles on it are left out.
+        // the triangles on it are left out. The copy checks the indices and
+        // gathers the exponents of every coordinate it took; the corners
+        // are looked at one by one only when something was wrong.
         const std::uint32_t vertexLimit = static_cast<std::uint32_t>(nonNegative(vertexCount));
         const std::uint32_t normalLimit = static_cast<std::uint32_t>(nonNegative(normalCount));
         auto usableCorner = [&](std::uint16_t c) {
@@ -898,16 +909,30 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
         };
         MeshVertex* out = m_meshVertices + m_meshVertexCount;
         bool badCorner = false;
+        std::uint32_t notFinite = 0;
         for (std::uint32_t c = 0; c < cornerCount; ++c) {
-            if (!usableCorner(static_cast<std::uint16_t>(c))) {
+            const std::uint16_t vertex = corners[c][0];
+            const std::uint16_t normal = corners[c][1];
+            if (vertex >= vertexLimit || normal >= normalLimit) {
                 badCorner = true;
                 std::memset(&out[c], 0, sizeof out[c]);
                 continue;
             }
-            const std::uint16_t vertex = corners[c][0];
-            const std::uint16_t normal = corners[c][1];
-            std::memcpy(out[c].normal, normals[normal], sizeof out[c].normal);
-            std::memcpy(out[c].position, vertices[vertex], sizeof out[c].position);
+            const float* n = normals[normal];
+            const float* v = vertices[vertex];
+            for (int k = 0; k < 3; ++k) {
+                out[c].normal[k] = n[k];
+                out[c].position[k] = v[k];
+                notFinite |= exponentCarry(n[k]) | exponentCarry(v[k]);
+            }
+        }
+        if ((notFinite & 0x80000000u) != 0) {
+            badCorner = true;
+            for (std::uint32_t c = 0; c < cornerCount; ++c) {
+                if (!usableCorner(static_cast<std::uint16_t>(c))) {
+                    std::memset(&out[c], 0, sizeof out[c]);
+                }
+            }
         }
 
         const std::uint32_t room = MESH_BATCH_INDICES - m_meshIndexCount;
@@ -922,19 +947,35 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
         const std::uint32_t base = m_meshVertexCount;
         std::uint32_t* target = m_meshIndices + m_meshIndexCount;
         std::uint32_t kept = 0;
-        for (std::uint32_t i = 0; i < taken; i += 3) {
-            const std::uint16_t a = indices[i];
-            const std::uint16_t b = indices[i + 1];
-            const std::uint16_t c = indices[i + 2];
-            if (a >= cornerCount || b >= cornerCount || c >= cornerCount ||
-                (badCorner && (!usableCorner(a) || !usableCorner(b) || !usableCorner(c)))) {
-                dropped = true;
-                continue;
+        if (!badCorner) {
+            // Every triangle is written; one with an index beyond the
+            // corners is overwritten by the next.
+            for (std::uint32_t i = 0; i < taken; i += 3) {
+                const std::uint32_t a = indices[i];
+                const std::uint32_t b = indices[i + 1];
+                const std::uint32_t c = indices[i + 2];
+                target[kept] = base + a;
+                target[kept + 1] = base + b;
+                target[kept + 2] = base + c;
+                const bool inside = (a < cornerCount) & (b < cornerCount) & (c < cornerCount);
+                kept += inside ? 3 : 0;
             }
-            target[kept] = base + a;
-            target[kept + 1] = base + b;
-            target[kept + 2] = base + c;
-            kept += 3;
+            dropped = dropped || kept != taken;
+        } else {
+            for (std::uint32_t i = 0; i < taken; i += 3) {
+                const std::uint16_t a = indices[i];
+                const std::uint16_t b = indices[i + 1];
+                const std::uint16_t c = indices[i + 2];
+                if (a >= cornerCount || b >= cornerCount || c >= cornerCount || !usableCorner(a) ||
+                    !usableCorner(b) || !usableCorner(c)) {
+                    dropped = true;
+                    continue;
+                }
+                target[kept] = base + a;
+                target[kept + 1] = base + b;
+                target[kept + 2] = base + c;
+                kept += 3;
+            }
         }
         m_meshVertexCount += cornerCount;
         m_meshIndexCount += kept;
