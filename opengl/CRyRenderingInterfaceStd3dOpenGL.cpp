@@ -60,6 +60,19 @@ std::uint32_t exponentCarry(float x)
     return (bits & 0x7f800000u) + 0x00800000u;
 }
 
+// Asks for the cache lines of a block that is about to be read, at most
+// the first 64 KB of it.
+void prefetchLines(const void* block, std::size_t bytes)
+{
+    const std::size_t kLine = 64;
+    const std::size_t kMost = 64 * 1024;
+    const char* at = static_cast<const char*>(block);
+    const std::size_t end = bytes < kMost ? bytes : kMost;
+    for (std::size_t offset = 0; offset < end; offset += kLine) {
+        __builtin_prefetch(at + offset);
+    }
+}
+
 int nonNegative(int count)
 {
     return count > 0 ? count : 0;
@@ -907,6 +920,14 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
             return vertex < vertexLimit && normal < normalLimit && finite3(vertices[vertex]) &&
                    finite3(normals[normal]);
         };
+        // A dataset's arrays are usually far from the last one's: asking for
+        // all of their cache lines at once lets the misses overlap instead
+        // of waiting for each in turn, the normals' and positions' behind
+        // the corners'.
+        prefetchLines(corners, std::size_t{cornerCount} * sizeof corners[0]);
+        prefetchLines(normals, std::size_t{normalLimit} * sizeof normals[0]);
+        prefetchLines(vertices, std::size_t{vertexLimit} * sizeof vertices[0]);
+        prefetchLines(indices, std::size_t{taken} * sizeof indices[0]);
         MeshVertex* out = m_meshVertices + m_meshVertexCount;
         bool badCorner = false;
         std::uint32_t notFinite = 0;

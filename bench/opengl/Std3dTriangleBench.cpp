@@ -106,14 +106,7 @@ struct Session {
                 out[v * 3 + 2] = profile.positions[v][2];
             }
         }
-        // A group's normals and indices, the members' arrays lying one
-        // after the other.
-        for (int m = 0; m < kMembersPerGroup; ++m) {
-            groupNormals.insert(groupNormals.end(), &profile.normals[0][0], &profile.normals[0][0] + kVertices * 3);
-            for (std::uint32_t index : profile.wideIndices) {
-                groupIndices.push_back(index + static_cast<std::uint32_t>(m * kVertices));
-            }
-        }
+        profile.groupArrays(kMembersPerGroup, groupNormals, groupIndices);
     }
 
     ~Session()

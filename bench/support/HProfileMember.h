@@ -99,6 +99,20 @@ struct HProfileMember {
     }
 
     int triangles() const { return static_cast<int>(indices.size() / 3); }
+
+    // Normals and 32-bit indices of `members` members whose positions lie
+    // one after the other, for one glDrawElements over all of them.
+    void groupArrays(int members, std::vector<float>& groupNormals, std::vector<std::uint32_t>& groupIndices) const
+    {
+        groupNormals.clear();
+        groupIndices.clear();
+        for (int m = 0; m < members; ++m) {
+            groupNormals.insert(groupNormals.end(), &normals[0][0], &normals[0][0] + kVertices * 3);
+            for (std::uint32_t index : wideIndices) {
+                groupIndices.push_back(index + static_cast<std::uint32_t>(m * kVertices));
+            }
+        }
+    }
 };
 
 } // namespace qvetbench
