@@ -14,12 +14,14 @@
 //
 // - BM_Frame/N/edges: the frame's time, its collection and execution, the
 //   execution's triangle rate, and beside it a bare GL program in its own
-//   context on the same window: same pixel format, matrices, light and
-//   material state, the members' world positions one after the other in
-//   one array, one glDrawElements per group of members that fills the
-//   drawing interface's mesh batch, the same swap and read-back. "ratio
-//   bare" is the execution's triangle rate over the bare program's (edges
-//   off);
+//   context on the same window (same pixel format, matrices, light and
+//   material state, the same swap and read-back) in two forms: the
+//   members' world positions one after the other in one array, one
+//   glDrawElements per group of members that fills the drawing interface's
+//   mesh batch ("bare"); and every member from arrays of its own, made one
+//   member after the other as the layer makes its members' blocks, one
+//   glDrawElements each ("bare per member"). The ratios are the
+//   execution's triangle rate over the bare programs' (edges off);
 // - BM_FrameAfterPreemption: a mouse move waiting in the queue pre-empts a
 //   full frame (on the layer's virtual clock, which moves on 1 ms at every
 //   reading, so the region is late at its first look at the queue); the
@@ -177,11 +179,10 @@ public:
     }
 
     // The bare GL program: a context of its own on the window's DC (so the
-    // same pixel format), the same matrices, light and material state, the
-    // members' world positions one after the other, one glDrawElements for
-    // every group of members that fills the drawing interface's mesh batch;
-    // shown by the same swap and read back the same way.
-    double bareFrame()
+    // same pixel format), the same matrices, light and material state; the
+    // members grouped from one array, or each from its own arrays; shown by
+    // the same swap and read back the same way.
+    double bareFrame(bool perMember)
     {
         const auto begun = std::chrono::steady_clock::now();
         wglMakeCurrent(m_dc, m_bareContext);
@@ -202,14 +203,14 @@ public:
         const GLfloat diffuse[4] = {230 / 255.0f, 230 / 255.0f, 230 / 255.0f, 1.0f};
         const GLfloat ambient[4] = {60 / 255.0f, 60 / 255.0f, 60 / 255.0f, 1.0f};
         const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        const GLfloat specular[4] = {0.3f, 0.3f, 0.3f, 1.0f};
         glLightfv(GL_LIGHT0, GL_POSITION, position);
         glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
         glLightfv(GL_LIGHT0, GL_AMBIENT, black);
         glLightfv(GL_LIGHT0, GL_SPECULAR, black);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 4.0f);
+        // The layer's material: shininess class 0.
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 128.0f);
         glEnable(GL_LIGHT0);
         glEnable(GL_LIGHTING);
         glLoadMatrixf(modelview.m);
@@ -222,12 +223,22 @@ public:
         glColor4ub(150, 160, 180, 255);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, m_groupNormals.data());
-        const int indicesPerMember = static_cast<int>(m_groupIndices.size()) / kMembersPerGroup;
-        for (int m = 0; m < m_members; m += kMembersPerGroup) {
-            const int members = m_members - m < kMembersPerGroup ? m_members - m : kMembersPerGroup;
-            glVertexPointer(3, GL_FLOAT, 0, &m_positions[static_cast<std::size_t>(m) * HProfileMember::kVertices * 3]);
-            glDrawElements(GL_TRIANGLES, members * indicesPerMember, GL_UNSIGNED_INT, m_groupIndices.data());
+        if (perMember) {
+            for (const std::unique_ptr<MemberArrays>& member : m_memberArrays) {
+                glNormalPointer(GL_FLOAT, 0, member->normals);
+                glVertexPointer(3, GL_FLOAT, 0, member->positions);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(member->indices.size()), GL_UNSIGNED_INT,
+                               member->indices.data());
+            }
+        } else {
+            glNormalPointer(GL_FLOAT, 0, m_groupNormals.data());
+            const int indicesPerMember = static_cast<int>(m_groupIndices.size()) / kMembersPerGroup;
+            for (int m = 0; m < m_members; m += kMembersPerGroup) {
+                const int members = m_members - m < kMembersPerGroup ? m_members - m : kMembersPerGroup;
+                glVertexPointer(3, GL_FLOAT, 0,
+                                &m_positions[static_cast<std::size_t>(m) * HProfileMember::kVertices * 3]);
+                glDrawElements(GL_TRIANGLES, members * indicesPerMember, GL_UNSIGNED_INT, m_groupIndices.data());
+            }
         }
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
@@ -314,6 +325,12 @@ private:
                     m_positions.push_back(static_cast<float>(vertices[v][k]));
                 }
             }
+            auto own = std::make_unique<MemberArrays>();
+            std::memcpy(own->positions, &m_positions[m_positions.size() - HProfileMember::kVertices * 3],
+                        sizeof own->positions);
+            std::memcpy(own->normals, profile.normals, sizeof own->normals);
+            own->indices = profile.wideIndices;
+            m_memberArrays.push_back(std::move(own));
             const double axis[2][3] = {{x, y, 0.0}, {x + HProfileMember::kLength, y, 0.0}};
             int member = 0;
             if (korvel->createObject(&member) != 0 ||
@@ -385,6 +402,14 @@ private:
     HDC m_dc = nullptr;
     HGLRC m_bareContext = nullptr;
     std::vector<float> m_positions;
+    // Each member's own arrays, made one member after the other as the
+    // layer makes its members' blocks.
+    struct MemberArrays {
+        float positions[HProfileMember::kVertices][3];
+        float normals[HProfileMember::kVertices][3];
+        std::vector<std::uint32_t> indices;
+    };
+    std::vector<std::unique_ptr<MemberArrays>> m_memberArrays;
     std::vector<float> m_groupNormals;
     std::vector<std::uint32_t> m_groupIndices;
     std::unique_ptr<CRyRenderingPolicyLayerContainer> m_list;
@@ -432,25 +457,31 @@ void BM_Frame(benchmark::State& state)
         return;
     }
     session.frame(kWhole, true, false);  // warm-up
-    session.bareFrame();
+    session.bareFrame(false);
+    session.bareFrame(true);
     FrameTimes times;
     std::vector<double> bare;
+    std::vector<double> barePerMember;
     for (auto _ : state) {
         times.add(session.frame(kWhole, true, false));
-        bare.push_back(session.bareFrame());
+        bare.push_back(session.bareFrame(false));
+        barePerMember.push_back(session.bareFrame(true));
     }
     const double triangles = static_cast<double>(session.trianglesDrawn());
     const double execution = median(times.execution);
     const double bareSeconds = median(bare);
+    const double perMemberSeconds = median(barePerMember);
     state.counters["frame ms"] = median(times.whole) * 1e3;
     state.counters["collection ms"] = median(times.collection) * 1e3;
     state.counters["execution ms"] = execution * 1e3;
     state.counters["execution Mtri/s"] = execution > 0.0 ? triangles / execution / 1e6 : 0.0;
     state.counters["bare ms"] = bareSeconds * 1e3;
     state.counters["bare Mtri/s"] = bareSeconds > 0.0 ? triangles / bareSeconds / 1e6 : 0.0;
-    // Execution's triangle rate over the bare program's (surfaces only).
-    if (!edges) {
-        state.counters["ratio bare"] = execution > 0.0 ? bareSeconds / execution : 0.0;
+    state.counters["bare per member ms"] = perMemberSeconds * 1e3;
+    // Execution's triangle rate over the bare programs' (surfaces only).
+    if (!edges && execution > 0.0) {
+        state.counters["ratio bare"] = bareSeconds / execution;
+        state.counters["ratio bare per member"] = perMemberSeconds / execution;
     }
     state.counters["triangles"] = triangles;
 }
