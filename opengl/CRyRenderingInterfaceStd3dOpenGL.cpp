@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -61,15 +62,16 @@ std::uint32_t exponentCarry(float x)
 }
 
 // Asks for the cache lines of a block that is about to be read, at most
-// the first 64 KB of it.
+// the first 64 KB of it. Only a hint: the addresses are never read here,
+// so a count larger than the block does no harm.
 void prefetchLines(const void* block, std::size_t bytes)
 {
     const std::size_t kLine = 64;
     const std::size_t kMost = 64 * 1024;
-    const char* at = static_cast<const char*>(block);
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
     const std::size_t end = bytes < kMost ? bytes : kMost;
     for (std::size_t offset = 0; offset < end; offset += kLine) {
-        __builtin_prefetch(at + offset);
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
     }
 }
 
@@ -924,9 +926,12 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
         // all of their cache lines at once lets the misses overlap instead
         // of waiting for each in turn, the normals' and positions' behind
         // the corners'.
-        prefetchLines(corners, std::size_t{cornerCount} * sizeof corners[0]);
-        prefetchLines(normals, std::size_t{normalLimit} * sizeof normals[0]);
-        prefetchLines(vertices, std::size_t{vertexLimit} * sizeof vertices[0]);
+        // A mesh's corners seldom reach beyond as many vertices and normals
+        // as there are corners.
+        const std::size_t reached = cornerCount;
+        prefetchLines(corners, reached * sizeof corners[0]);
+        prefetchLines(normals, (normalLimit < reached ? normalLimit : reached) * sizeof normals[0]);
+        prefetchLines(vertices, (vertexLimit < reached ? vertexLimit : reached) * sizeof vertices[0]);
         prefetchLines(indices, std::size_t{taken} * sizeof indices[0]);
         MeshVertex* out = m_meshVertices + m_meshVertexCount;
         bool badCorner = false;
