@@ -46,6 +46,20 @@ const float kOverlayFar = 100000.0f;
 const float kCursorDepth = 0.011f;
 const std::uint8_t kCursorColour[4] = {255, 0, 255, 255};
 
+// Datasets lie wherever their layers made them, each visited once a pass:
+// asking for the first cache lines of the one this many places ahead while
+// the current one draws lets their misses overlap.
+const std::uint32_t kDatasetsAhead = 4;
+const std::size_t kDatasetLinesFetched = 2;
+
+void prefetchDataset(const BRyDataset* dataset)
+{
+    const char* at = reinterpret_cast<const char*>(dataset);
+    for (std::size_t line = 0; line < kDatasetLinesFetched; ++line) {
+        __builtin_prefetch(at + line * 64);
+    }
+}
+
 void report(int line)
 {
     if (IRyCRT* crt = OpenGLHost::services()) {
@@ -368,6 +382,9 @@ void CRyRenderingDeviceContextRendererOpenGL::drawChunkSurfaces(Std3d& std3d, co
     for (const DrawRequestChunk* chunk = chunks; chunk != nullptr; chunk = chunk->next) {
         const std::uint32_t count = chunk->count <= DrawRequestChunk::CAPACITY ? chunk->count : 0;
         for (std::uint32_t i = 0; i < count; ++i) {
+            if (i + kDatasetsAhead < count) {
+                prefetchDataset(chunk->datasets[i + kDatasetsAhead]);
+            }
             ++m_objectsDrawn;
             chunk->datasets[i]->draw(&std3d);
             checkPreemption(std3d, preemptible);
@@ -381,6 +398,9 @@ void CRyRenderingDeviceContextRendererOpenGL::drawChunkEdges(Std3d& std3d, const
     for (const DrawRequestChunk* chunk = chunks; chunk != nullptr; chunk = chunk->next) {
         const std::uint32_t count = chunk->count <= DrawRequestChunk::CAPACITY ? chunk->count : 0;
         for (std::uint32_t i = 0; i < count; ++i) {
+            if (i + kDatasetsAhead < count) {
+                prefetchDataset(chunk->datasets[i + kDatasetsAhead]);
+            }
             chunk->datasets[i]->drawEdges(&std3d, transparentInvolved ? 1 : 0, force ? 1 : 0);
             checkPreemption(std3d, preemptible);
         }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -49,6 +50,29 @@ void cross3(const float a[3], const float b[3], float out[3])
     out[0] = a[1] * b[2] - a[2] * b[1];
     out[1] = a[2] * b[0] - a[0] * b[2];
     out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// The exponent bits of x plus one in the exponent's lowest bit: the sign
+// bit of the result is set for infinities and NaNs only.
+std::uint32_t exponentCarry(float x)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x7f800000u) + 0x00800000u;
+}
+
+// Asks for the cache lines of a block that is about to be read, at most
+// the first 64 KB of it. Only a hint: the addresses are never read here,
+// so a count larger than the block does no harm.
+void prefetchLines(const void* block, std::size_t bytes)
+{
+    const std::size_t kLine = 64;
+    const std::size_t kMost = 64 * 1024;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+    const std::size_t end = bytes < kMost ? bytes : kMost;
+    for (std::size_t offset = 0; offset < end; offset += kLine) {
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
+    }
 }
 
 int nonNegative(int count)
@@ -887,7 +911,9 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
         TimerScope timed(*this, TIMER_MESH);
         // One vertex per corner; a corner with an index beyond the arrays,
         // or with coordinates that are not finite, is marked unusable and
-        // the triangles on it are left out.
+        // the triangles on it are left out. The copy checks the indices and
+        // gathers the exponents of every coordinate it took; the corners
+        // are looked at one by one only when something was wrong.
         const std::uint32_t vertexLimit = static_cast<std::uint32_t>(nonNegative(vertexCount));
         const std::uint32_t normalLimit = static_cast<std::uint32_t>(nonNegative(normalCount));
         auto usableCorner = [&](std::uint16_t c) {
@@ -896,18 +922,43 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
             return vertex < vertexLimit && normal < normalLimit && finite3(vertices[vertex]) &&
                    finite3(normals[normal]);
         };
+        // A dataset's arrays are usually far from the last one's: asking for
+        // all of their cache lines at once lets the misses overlap instead
+        // of waiting for each in turn, the normals' and positions' behind
+        // the corners'.
+        // A mesh's corners seldom reach beyond as many vertices and normals
+        // as there are corners.
+        const std::size_t reached = cornerCount;
+        prefetchLines(corners, reached * sizeof corners[0]);
+        prefetchLines(normals, (normalLimit < reached ? normalLimit : reached) * sizeof normals[0]);
+        prefetchLines(vertices, (vertexLimit < reached ? vertexLimit : reached) * sizeof vertices[0]);
+        prefetchLines(indices, std::size_t{taken} * sizeof indices[0]);
         MeshVertex* out = m_meshVertices + m_meshVertexCount;
         bool badCorner = false;
+        std::uint32_t notFinite = 0;
         for (std::uint32_t c = 0; c < cornerCount; ++c) {
-            if (!usableCorner(static_cast<std::uint16_t>(c))) {
+            const std::uint16_t vertex = corners[c][0];
+            const std::uint16_t normal = corners[c][1];
+            if (vertex >= vertexLimit || normal >= normalLimit) {
                 badCorner = true;
                 std::memset(&out[c], 0, sizeof out[c]);
                 continue;
             }
-            const std::uint16_t vertex = corners[c][0];
-            const std::uint16_t normal = corners[c][1];
-            std::memcpy(out[c].normal, normals[normal], sizeof out[c].normal);
-            std::memcpy(out[c].position, vertices[vertex], sizeof out[c].position);
+            const float* n = normals[normal];
+            const float* v = vertices[vertex];
+            for (int k = 0; k < 3; ++k) {
+                out[c].normal[k] = n[k];
+                out[c].position[k] = v[k];
+                notFinite |= exponentCarry(n[k]) | exponentCarry(v[k]);
+            }
+        }
+        if ((notFinite & 0x80000000u) != 0) {
+            badCorner = true;
+            for (std::uint32_t c = 0; c < cornerCount; ++c) {
+                if (!usableCorner(static_cast<std::uint16_t>(c))) {
+                    std::memset(&out[c], 0, sizeof out[c]);
+                }
+            }
         }
 
         const std::uint32_t room = MESH_BATCH_INDICES - m_meshIndexCount;
@@ -922,19 +973,35 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
         const std::uint32_t base = m_meshVertexCount;
         std::uint32_t* target = m_meshIndices + m_meshIndexCount;
         std::uint32_t kept = 0;
-        for (std::uint32_t i = 0; i < taken; i += 3) {
-            const std::uint16_t a = indices[i];
-            const std::uint16_t b = indices[i + 1];
-            const std::uint16_t c = indices[i + 2];
-            if (a >= cornerCount || b >= cornerCount || c >= cornerCount ||
-                (badCorner && (!usableCorner(a) || !usableCorner(b) || !usableCorner(c)))) {
-                dropped = true;
-                continue;
+        if (!badCorner) {
+            // Every triangle is written; one with an index beyond the
+            // corners is overwritten by the next.
+            for (std::uint32_t i = 0; i < taken; i += 3) {
+                const std::uint32_t a = indices[i];
+                const std::uint32_t b = indices[i + 1];
+                const std::uint32_t c = indices[i + 2];
+                target[kept] = base + a;
+                target[kept + 1] = base + b;
+                target[kept + 2] = base + c;
+                const bool inside = (a < cornerCount) & (b < cornerCount) & (c < cornerCount);
+                kept += inside ? 3 : 0;
             }
-            target[kept] = base + a;
-            target[kept + 1] = base + b;
-            target[kept + 2] = base + c;
-            kept += 3;
+            dropped = dropped || kept != taken;
+        } else {
+            for (std::uint32_t i = 0; i < taken; i += 3) {
+                const std::uint16_t a = indices[i];
+                const std::uint16_t b = indices[i + 1];
+                const std::uint16_t c = indices[i + 2];
+                if (a >= cornerCount || b >= cornerCount || c >= cornerCount || !usableCorner(a) ||
+                    !usableCorner(b) || !usableCorner(c)) {
+                    dropped = true;
+                    continue;
+                }
+                target[kept] = base + a;
+                target[kept + 1] = base + b;
+                target[kept + 2] = base + c;
+                kept += 3;
+            }
         }
         m_meshVertexCount += cornerCount;
         m_meshIndexCount += kept;

@@ -747,6 +747,11 @@ int CRyDatasetKorvelObject::drawEdges(IRyRenderingInterfaceStd3d* drawing, int a
     if (m_state == STATE_RAW) {
         compile();
     }
+    // Too small for edges: decided without looking at the geometry, which
+    // a coarse frame would otherwise fetch for every object.
+    if (mode == 0 && m_lodPointCount != 0) {
+        return 0;
+    }
     // An object without geometry draws no edges, whether it has LOD
     // segments or not.
     if (!hasGeometry()) {
@@ -754,9 +759,6 @@ int CRyDatasetKorvelObject::drawEdges(IRyRenderingInterfaceStd3d* drawing, int a
     }
     if (m_lodPointCount == 0) {
         mode = 2;
-    }
-    if (mode == 0) {
-        return 0;
     }
 
     if (m_state != STATE_COMPILED) {
@@ -800,7 +802,8 @@ int CRyDatasetKorvelObject::draw(IRyRenderingInterfaceStd3d* drawing)
     if (m_state == STATE_RAW) {
         compile();
     }
-    if (!hasGeometry()) {
+    // Drawn as its LOD segments anyway: the geometry is not looked at.
+    if (mode != 0 && !hasGeometry()) {
         mode = 0;
     }
     if (mode == 0) {

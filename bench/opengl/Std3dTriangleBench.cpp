@@ -1,17 +1,31 @@
 // Triangle rate of the OpenGL drawing interface drawing N H-profile members
-// (84 triangles each) as meshes, beside two bare GL programs on the same
-// platform layer, pixel format, matrices and light: one glDrawElements per
-// member from client-side vertex arrays, and immediate mode. Each line
-// prints the three rates (million triangles a second, medians of the
-// iterations, the three taking turns) and the drawing interface's rate
-// over each baseline's. The
-// edges-on line adds each member's silhouette and feature edges.
+// (84 triangles each) as meshes, beside bare GL programs on the same
+// platform layer, pixel format, matrices, light and material state, drawing
+// the same members from the same memory:
+// - vertex arrays with the drawing interface's own draw granularity: one
+//   glDrawElements (32-bit indices) for every group of members that fills
+//   its mesh batch (1024 vertices), straight from the member arrays;
+// - vertex arrays with one glDrawElements per member;
+// - immediate mode.
+// Each line prints the rates (million triangles a second, medians of the
+// iterations; the programs take turns in an order that rotates from one
+// iteration to the next, after one warm-up frame each, every frame ending
+// in glFinish), the drawing interface's rate over the baselines', and the
+// GL calls a member costs on either side, counted in one traced frame.
+// The edges-on line adds each member's silhouette and feature edges.
+//
+// The library runs on a host whose memory is the C allocator, as an
+// application's would be: the reference host fills every fresh block, and
+// the drawing interface's three batch buffers (2.5 MB) are fresh for every
+// frame.
 #include "BRyLibrary.h"
 #include "core/QvetExports.h"
 #include "opengl/CRyRenderingInterfaceStd3dOpenGL.h"
 #include "opengl/RyGLMatrix.h"
 #include "opengl/RyGLState.h"
 #include "bench/opengl/BenchRatio.h"
+#include "bench/opengl/MallocHost.h"
+#include "bench/support/HProfileMember.h"
 #include "bench/support/QuietHost.h"
 #include "platform/testing/PlatformTestHooks.h"
 #include "platform/win32/gl.h"
@@ -22,100 +36,22 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Std3d = CRyRenderingInterfaceStd3dOpenGL;
 
+using qvetbench::HProfileMember;
+
 const int kViewSize = 256;
-const int kRings = 4;              // three segments along the member
-const int kOutline = 12;           // corners of the H section
-const int kVertices = kRings * kOutline;
-
-// The H section in the member's (y, z) plane, counter-clockwise.
-const float kSection[kOutline][2] = {
-    {-0.15f, -0.2f}, {0.15f, -0.2f}, {0.15f, -0.17f}, {0.01f, -0.17f}, {0.01f, 0.17f}, {0.15f, 0.17f},
-    {0.15f, 0.2f}, {-0.15f, 0.2f}, {-0.15f, 0.17f}, {-0.01f, 0.17f}, {-0.01f, -0.17f}, {-0.15f, -0.17f},
-};
-
-// One member's shape: positions along x from 0 to 0.9, normals from the
-// section's centre, the sides as quads between rings and both ends as the
-// three rectangles of the H.
-struct Profile {
-    float positions[kVertices][3];
-    float normals[kVertices][3];
-    std::uint16_t corners[kVertices][2];
-    std::vector<std::uint16_t> indices;
-    std::vector<std::uint32_t> wideIndices;
-    // Silhouette edges along the member (4 indices each), then the end
-    // outlines as feature edges.
-    std::vector<std::uint16_t> edges;
-    int silhouettes = 0;
-    int features = 0;
-
-    Profile()
-    {
-        for (int ring = 0; ring < kRings; ++ring) {
-            for (int k = 0; k < kOutline; ++k) {
-                const int v = ring * kOutline + k;
-                positions[v][0] = 0.3f * ring;
-                positions[v][1] = kSection[k][0];
-                positions[v][2] = kSection[k][1];
-                const float length = std::sqrt(kSection[k][0] * kSection[k][0] + kSection[k][1] * kSection[k][1]);
-                normals[v][0] = 0.0f;
-                normals[v][1] = kSection[k][0] / length;
-                normals[v][2] = kSection[k][1] / length;
-                corners[v][0] = static_cast<std::uint16_t>(v);
-                corners[v][1] = static_cast<std::uint16_t>(v);
-            }
-        }
-        auto triangle = [this](int a, int b, int c) {
-            for (int v : {a, b, c}) {
-                indices.push_back(static_cast<std::uint16_t>(v));
-                wideIndices.push_back(static_cast<std::uint32_t>(v));
-            }
-        };
-        for (int ring = 0; ring + 1 < kRings; ++ring) {
-            for (int k = 0; k < kOutline; ++k) {
-                const int a = ring * kOutline + k;
-                const int b = ring * kOutline + (k + 1) % kOutline;
-                triangle(a, b, b + kOutline);
-                triangle(a, b + kOutline, a + kOutline);
-            }
-        }
-        const int rectangles[3][4] = {{0, 1, 2, 11}, {10, 3, 4, 9}, {8, 5, 6, 7}};
-        for (int end : {0, kRings - 1}) {
-            const int base = end * kOutline;
-            for (const auto& r : rectangles) {
-                if (end == 0) {
-                    triangle(base + r[0], base + r[2], base + r[1]);
-                    triangle(base + r[0], base + r[3], base + r[2]);
-                } else {
-                    triangle(base + r[0], base + r[1], base + r[2]);
-                    triangle(base + r[0], base + r[2], base + r[3]);
-                }
-            }
-        }
-        for (int k = 0; k < kOutline; ++k) {
-            const int last = (kRings - 1) * kOutline + k;
-            edges.insert(edges.end(), {static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(last),
-                                       static_cast<std::uint16_t>(k), static_cast<std::uint16_t>((k + 1) % kOutline)});
-            ++silhouettes;
-        }
-        for (int end : {0, kRings - 1}) {
-            for (int k = 0; k < kOutline; ++k) {
-                const int a = end * kOutline + k;
-                const int b = end * kOutline + (k + 1) % kOutline;
-                edges.insert(edges.end(), {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b),
-                                           static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(a)});
-                ++features;
-            }
-        }
-    }
-
-    int triangles() const { return static_cast<int>(indices.size() / 3); }
-};
+const int kVertices = HProfileMember::kVertices;
+// Members drawn by one glDrawElements of the grouped baseline: as many as
+// the drawing interface's mesh batch takes before it draws, which is as
+// soon as 1024 vertices wait.
+const int kMembersPerGroup = (CRyRenderingInterfaceStd3dOpenGL::MESH_FLUSH_VERTICES + kVertices - 1) / kVertices;
 
 const char* benchClass()
 {
@@ -137,8 +73,8 @@ const char* benchClass()
 struct Session {
     explicit Session(int members) : memberCount(members)
     {
-        qvetbench::quietHost();
-        library = initializeQvet(qvetbench::quietHost().services(), qvetbench::quietHost().tables());
+        static qvetbench::MallocHost plain(qvetbench::quietHost().services());
+        library = initializeQvet(&plain, qvetbench::quietHost().tables());
         window = CreateWindowExA(0, benchClass(), "bench", WS_POPUP | WS_VISIBLE, 0, 0, kViewSize, kViewSize,
                                  nullptr, nullptr, nullptr, nullptr);
         dc = GetDC(window);
@@ -170,6 +106,7 @@ struct Session {
                 out[v * 3 + 2] = profile.positions[v][2];
             }
         }
+        profile.groupArrays(kMembersPerGroup, groupNormals, groupIndices);
     }
 
     ~Session()
@@ -300,8 +237,15 @@ struct Session {
         const GLfloat position[4] = {l.x, l.y, l.z, 0.0f};
         const GLfloat diffuse[4] = {230 / 255.0f, 230 / 255.0f, 230 / 255.0f, 1.0f};
         const GLfloat ambient[4] = {60 / 255.0f, 60 / 255.0f, 60 / 255.0f, 1.0f};
+        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const GLfloat specular[4] = {0.3f, 0.3f, 0.3f, 1.0f};
         glLightfv(GL_LIGHT0, GL_POSITION, position);
         glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+        // The steel material's shininess class.
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 4.0f);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
         glEnable(GL_LIGHT0);
         glEnable(GL_LIGHTING);
@@ -315,7 +259,25 @@ struct Session {
         glColor4ub(150, 160, 180, 255);
     }
 
-    void drawVertexArrays()
+    // One draw for every group of members, from the member arrays.
+    void drawGroupedArrays()
+    {
+        beginBare();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, groupNormals.data());
+        const int indicesPerMember = static_cast<int>(profile.wideIndices.size());
+        for (int m = 0; m < memberCount; m += kMembersPerGroup) {
+            const int members = memberCount - m < kMembersPerGroup ? memberCount - m : kMembersPerGroup;
+            glVertexPointer(3, GL_FLOAT, 0, member(m));
+            glDrawElements(GL_TRIANGLES, members * indicesPerMember, GL_UNSIGNED_INT, groupIndices.data());
+        }
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        endFrame();
+    }
+
+    void drawArraysPerMember()
     {
         beginBare();
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -348,43 +310,72 @@ struct Session {
 
     int memberCount;
     float extent = 1.0f;
-    Profile profile;
+    HProfileMember profile;
     std::vector<float> positions;
+    std::vector<float> groupNormals;
+    std::vector<std::uint32_t> groupIndices;
     BRyLibrary* library = nullptr;
     HWND window = nullptr;
     HDC dc = nullptr;
     HGLRC context = nullptr;
 };
 
-void reportRates(benchmark::State& state, const Session& session, double seconds, double arraySeconds,
-                 double immediateSeconds)
+// GL calls of one frame of work, counted through the layer's trace.
+long glCallsOf(const std::function<void()>& work)
 {
-    const double triangles = static_cast<double>(session.memberCount) * session.profile.triangles();
-    auto rate = [triangles](double s) { return s > 0.0 ? triangles / s / 1e6 : 0.0; };
-    state.counters["Mtri/s"] = rate(seconds);
-    state.counters["arrays Mtri/s"] = rate(arraySeconds);
-    state.counters["immediate Mtri/s"] = rate(immediateSeconds);
-    state.counters["ratio arrays"] = rate(arraySeconds) > 0.0 ? rate(seconds) / rate(arraySeconds) : 0.0;
-    state.counters["ratio immediate"] = rate(immediateSeconds) > 0.0 ? rate(seconds) / rate(immediateSeconds) : 0.0;
+    qvetTestClearGlTrace();
+    qvetTestEnableGlTrace(TRUE);
+    work();
+    qvetTestEnableGlTrace(FALSE);
+    const long calls = static_cast<long>(qvetTestGlTraceLength());
+    qvetTestClearGlTrace();
+    return calls;
 }
 
-// The three programs take turns within every iteration, so that a machine
-// whose load changes meanwhile slows all three alike.
+// The programs take turns within every iteration, each iteration starting
+// one further along, so that a machine whose load changes meanwhile slows
+// all of them alike.
 void membersDrawn(benchmark::State& state, bool edges)
 {
     Session session(static_cast<int>(state.range(0)));
-    session.drawStd3d(edges);  // warm-up
-    qvetbench::IterationTimes std3d;
-    qvetbench::IterationTimes arrays;
-    qvetbench::IterationTimes immediate;
-    for (auto _ : state) {
-        std3d.time([&] { session.drawStd3d(edges); });
-        state.PauseTiming();
-        arrays.time([&] { session.drawVertexArrays(); });
-        immediate.time([&] { session.drawImmediate(); });
-        state.ResumeTiming();
+    struct Program {
+        std::function<void()> draw;
+        qvetbench::IterationTimes times;
+    };
+    Program programs[] = {
+        {[&] { session.drawStd3d(edges); }, {}},
+        {[&] { session.drawGroupedArrays(); }, {}},
+        {[&] { session.drawArraysPerMember(); }, {}},
+        {[&] { session.drawImmediate(); }, {}},
+    };
+    const int programCount = static_cast<int>(sizeof programs / sizeof programs[0]);
+    for (Program& program : programs) {
+        program.draw();  // warm-up
     }
-    reportRates(state, session, std3d.median(), arrays.median(), immediate.median());
+    const double members = static_cast<double>(session.memberCount);
+    state.counters["std3d GL calls/member"] = static_cast<double>(glCallsOf(programs[0].draw)) / members;
+    state.counters["arrays GL calls/member"] = static_cast<double>(glCallsOf(programs[1].draw)) / members;
+    int first = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < programCount; ++k) {
+            Program& program = programs[(first + k) % programCount];
+            program.times.time(program.draw);
+        }
+        first = (first + 1) % programCount;
+    }
+    const double triangles = members * session.profile.triangles();
+    auto rate = [triangles](double seconds) { return seconds > 0.0 ? triangles / seconds / 1e6 : 0.0; };
+    const double std3d = rate(programs[0].times.median());
+    const double grouped = rate(programs[1].times.median());
+    const double perMember = rate(programs[2].times.median());
+    const double immediate = rate(programs[3].times.median());
+    state.counters["Mtri/s"] = std3d;
+    state.counters["arrays Mtri/s"] = grouped;
+    state.counters["arrays per member Mtri/s"] = perMember;
+    state.counters["immediate Mtri/s"] = immediate;
+    state.counters["ratio arrays"] = grouped > 0.0 ? std3d / grouped : 0.0;
+    state.counters["ratio per member"] = perMember > 0.0 ? std3d / perMember : 0.0;
+    state.counters["ratio immediate"] = immediate > 0.0 ? std3d / immediate : 0.0;
 }
 
 void BM_Std3dMembers(benchmark::State& state)
@@ -397,9 +388,9 @@ void BM_Std3dMembersWithEdges(benchmark::State& state)
     membersDrawn(state, true);
 }
 
-BENCHMARK(BM_Std3dMembers)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Std3dMembers)->Arg(10000)->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Std3dMembers)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Std3dMembersWithEdges)->Arg(10000)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Std3dMembers)->Arg(1000)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Std3dMembers)->Arg(10000)->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Std3dMembers)->Arg(100000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Std3dMembersWithEdges)->Arg(10000)->Iterations(16)->Unit(benchmark::kMillisecond);
 
 } // namespace

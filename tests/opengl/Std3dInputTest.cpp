@@ -25,6 +25,7 @@ const double kOrigin[3] = {0.0, 0.0, 0.0};
 const Rgb kBlack = {0, 0, 0};
 const Rgb kWhite = {255, 255, 255};
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
 
 // The x of the centre of a pixel column at 1/16 unit a pixel over 128.
 float columnX(int column)
@@ -310,6 +311,8 @@ TEST_F(Std3dTest, BadInputDropsWhatIsBadAndDrawsTheRest)
          true, false, 1},
         {"mesh NaN vertex", [&](Std3d& s) { vertices[4][1] = kNaN; mesh(6, 1, 6)(s); vertices[4][1] = -1; }, true,
          false, 1},
+        {"mesh infinite vertex",
+         [&](Std3d& s) { vertices[4][2] = -kInfinity; mesh(6, 1, 6)(s); vertices[4][2] = 0; }, true, false, 1},
         {"mesh of part of a triangle", mesh(6, 1, 5), true, false, 1},
         {"mesh of a negative count", mesh(6, 1, -3), false, false, 0},
         {"mesh of negative vertex counts", mesh(-6, -1, 6), false, false, 1},
