@@ -6,6 +6,7 @@
 #include "opengl/CRyRenderingDeviceTextureManager.h"
 #include "opengl/RyGLMatrix.h"
 #include "opengl/RyGLState.h"
+#include "opengl/RyMeshBatchCopy.h"
 #include "RyEdgeListWalk.h"
 #include "platform/win32/gl.h"
 
@@ -50,15 +51,6 @@ void cross3(const float a[3], const float b[3], float out[3])
     out[0] = a[1] * b[2] - a[2] * b[1];
     out[1] = a[2] * b[0] - a[0] * b[2];
     out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// The exponent bits of x plus one in the exponent's lowest bit: the sign
-// bit of the result is set for infinities and NaNs only.
-std::uint32_t exponentCarry(float x)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return (bits & 0x7f800000u) + 0x00800000u;
 }
 
 // Asks for the cache lines of a block that is about to be read, at most
@@ -934,25 +926,15 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
         prefetchLines(vertices, (vertexLimit < reached ? vertexLimit : reached) * sizeof vertices[0]);
         prefetchLines(indices, std::size_t{taken} * sizeof indices[0]);
         MeshVertex* out = m_meshVertices + m_meshVertexCount;
-        bool badCorner = false;
-        std::uint32_t notFinite = 0;
-        for (std::uint32_t c = 0; c < cornerCount; ++c) {
-            const std::uint16_t vertex = corners[c][0];
-            const std::uint16_t normal = corners[c][1];
-            if (vertex >= vertexLimit || normal >= normalLimit) {
-                badCorner = true;
-                std::memset(&out[c], 0, sizeof out[c]);
-                continue;
-            }
-            const float* n = normals[normal];
-            const float* v = vertices[vertex];
-            for (int k = 0; k < 3; ++k) {
-                out[c].normal[k] = n[k];
-                out[c].position[k] = v[k];
-                notFinite |= exponentCarry(n[k]) | exponentCarry(v[k]);
-            }
-        }
-        if ((notFinite & 0x80000000u) != 0) {
+        // The batch always has a vertex to spare beyond a mesh (no more
+        // than 1023 wait before one), which the copy's last store reaches.
+        static_assert(MESH_FLUSH_VERTICES - 1 + 0xffff < MESH_BATCH_VERTICES, "a vertex beyond every mesh");
+        static_assert(sizeof(MeshVertex) == sizeof(float[6]), "a mesh vertex is six floats");
+        const RyMeshBatchCopy::CornerCopy copied =
+            RyMeshBatchCopy::copyCorners(reinterpret_cast<float(*)[6]>(out[0].normal), corners, cornerCount,
+                                         vertices, vertexLimit, normals, normalLimit);
+        bool badCorner = copied.badIndex;
+        if (copied.notFinite) {
             badCorner = true;
             for (std::uint32_t c = 0; c < cornerCount; ++c) {
                 if (!usableCorner(static_cast<std::uint16_t>(c))) {
@@ -973,7 +955,9 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
         const std::uint32_t base = m_meshVertexCount;
         std::uint32_t* target = m_meshIndices + m_meshIndexCount;
         std::uint32_t kept = 0;
-        if (!badCorner) {
+        if (!badCorner && RyMeshBatchCopy::widenIndices(target, indices, taken, base, cornerCount)) {
+            kept = taken;
+        } else if (!badCorner) {
             // Every triangle is written; one with an index beyond the
             // corners is overwritten by the next.
             for (std::uint32_t i = 0; i < taken; i += 3) {

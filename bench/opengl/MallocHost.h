@@ -2,9 +2,12 @@
 
 #include "IRyCRT.h"
 
+#include <malloc.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace qvetbench {
 
@@ -14,11 +17,33 @@ namespace qvetbench {
 // costs more than the code that asks; beside a baseline that allocates
 // through malloc the library is timed on this host as well. Counts the
 // allocations it serves.
+//
+// A host that draws large frames keeps its heap from one frame to the next:
+// with glibc's defaults the blocks of a few megabytes a frame frees at its
+// end are unmapped or trimmed off the heap's top, and faulted in afresh the
+// next frame. The host raises both thresholds when it is made (they hold
+// for the whole process), and describes them for the bench's output.
 class MallocHost : public IRyCRT {
 public:
-    explicit MallocHost(IRyCRT* others) : m_others(others) {}
+    // Blocks below this come from the heap rather than a mapping of their
+    // own (glibc takes at most 16 MB on 32-bit builds).
+    static const int kMmapThresholdBytes = 16 * 1024 * 1024;
+    // Free memory at the heap's top beyond this is given back to the system.
+    static const int kTrimThresholdBytes = 256 * 1024 * 1024;
+
+    explicit MallocHost(IRyCRT* others) : m_others(others)
+    {
+        const bool mmapSet = mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes) == 1;
+        const bool trimSet = mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes) == 1;
+        m_heapPolicy = std::string("heap kept: mmap threshold ") +
+                       (mmapSet ? std::to_string(kMmapThresholdBytes >> 20) + " MB" : "refused") +
+                       ", trim threshold " +
+                       (trimSet ? std::to_string(kTrimThresholdBytes >> 20) + " MB" : "refused");
+    }
 
     long allocations() const { return m_allocations; }
+    // The heap policy the host set, as the bench prints it.
+    const std::string& heapPolicy() const { return m_heapPolicy; }
 
     void* alloc(std::size_t size, int, const char*, int) override
     {
@@ -74,6 +99,7 @@ public:
 private:
     IRyCRT* m_others;
     long m_allocations = 0;
+    std::string m_heapPolicy;
 };
 
 } // namespace qvetbench

@@ -15,13 +15,15 @@
 // - BM_Frame/N/edges: the frame's time, its collection and execution, the
 //   execution's triangle rate, and beside it a bare GL program in its own
 //   context on the same window (same pixel format, matrices, light and
-//   material state, the same swap and read-back) in two forms: the
-//   members' world positions one after the other in one array, one
-//   glDrawElements per group of members that fills the drawing interface's
-//   mesh batch ("bare"); and every member from arrays of its own, made one
-//   member after the other as the layer makes its members' blocks, one
-//   glDrawElements each ("bare per member"). The ratios are the
-//   execution's triangle rate over the bare programs' (edges off);
+//   material state, the same swap and read-back) in two forms:
+//   "bare per member", every member from arrays of its own, made one member
+//   after the other as the layer makes its members' blocks, one
+//   glDrawElements each: the storage and granularity a host drawing these
+//   members without the library would have, the fair baseline; and
+//   "bare grouped", the members' world positions one after the other in
+//   one array, one glDrawElements per group of members that fills the
+//   drawing interface's mesh batch: the best case. The ratios are the
+//   execution's triangle rate over each bare program's (edges off);
 // - BM_FrameAfterPreemption: a mouse move waiting in the queue pre-empts a
 //   full frame (on the layer's virtual clock, which moves on 1 ms at every
 //   reading, so the region is late at its first look at the queue); the
@@ -31,7 +33,9 @@
 //   over a full frame, edges on.
 // Every ratio is of medians of the same run, the frames taking turns.
 //
-// The library runs on a host whose memory is the C allocator.
+// The library runs on a host whose memory is the C allocator, with the heap
+// kept between frames as a host drawing large frames would keep it; every
+// line's label says how.
 #include "BRyLayer.h"
 #include "BRyLibrary.h"
 #include "BRyRenderingDeviceContext.h"
@@ -67,6 +71,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -99,6 +104,7 @@ public:
     FrameSession(int members, bool edges) : m_members(members)
     {
         static qvetbench::MallocHost plain(qvetbench::quietHost().services());
+        m_host = &plain;
         m_crt = &plain;
         m_library = initializeQvet(m_crt, qvetbench::quietHost().tables());
         if (m_library == nullptr) {
@@ -144,6 +150,7 @@ public:
     bool usable() const { return m_usable; }
     HWND window() const { return m_window; }
     int members() const { return m_members; }
+    const std::string& heapPolicy() const { return m_host->heapPolicy(); }
 
     struct Times {
         double collection;
@@ -384,6 +391,7 @@ private:
     }
 
     int m_members;
+    const qvetbench::MallocHost* m_host = nullptr;
     IRyCRT* m_crt = nullptr;
     BRyLibrary* m_library = nullptr;
     CRyWorld* m_world = nullptr;
@@ -475,15 +483,17 @@ void BM_Frame(benchmark::State& state)
     state.counters["collection ms"] = median(times.collection) * 1e3;
     state.counters["execution ms"] = execution * 1e3;
     state.counters["execution Mtri/s"] = execution > 0.0 ? triangles / execution / 1e6 : 0.0;
-    state.counters["bare ms"] = bareSeconds * 1e3;
-    state.counters["bare Mtri/s"] = bareSeconds > 0.0 ? triangles / bareSeconds / 1e6 : 0.0;
     state.counters["bare per member ms"] = perMemberSeconds * 1e3;
-    // Execution's triangle rate over the bare programs' (surfaces only).
+    state.counters["bare per member Mtri/s"] = perMemberSeconds > 0.0 ? triangles / perMemberSeconds / 1e6 : 0.0;
+    state.counters["bare grouped ms"] = bareSeconds * 1e3;
+    state.counters["bare grouped Mtri/s"] = bareSeconds > 0.0 ? triangles / bareSeconds / 1e6 : 0.0;
+    // Execution's triangle rate over each bare program's (surfaces only).
     if (!edges && execution > 0.0) {
-        state.counters["ratio bare"] = bareSeconds / execution;
-        state.counters["ratio bare per member"] = perMemberSeconds / execution;
+        state.counters["ratio per member"] = perMemberSeconds / execution;
+        state.counters["ratio grouped"] = bareSeconds / execution;
     }
     state.counters["triangles"] = triangles;
+    state.SetLabel(session.heapPolicy());
 }
 
 // The layer's virtual clock, moved on at every reading while a frame is to
@@ -536,6 +546,7 @@ void BM_FrameAfterPreemption(benchmark::State& state)
     state.counters["ratio"] = median(coarse.whole) / median(full.whole);
     state.counters["full triangles"] = fullTriangles;
     state.counters["coarse triangles"] = coarseTriangles;
+    state.SetLabel(session.heapPolicy());
 }
 
 void BM_PartialRedraw(benchmark::State& state)
@@ -559,6 +570,7 @@ void BM_PartialRedraw(benchmark::State& state)
     state.counters["partial execution ms"] = median(partial.execution) * 1e3;
     state.counters["ratio"] = median(partial.whole) / median(full.whole);
     state.counters["partial triangles"] = session.trianglesDrawn();
+    state.SetLabel(session.heapPolicy());
 }
 
 } // namespace

@@ -2,22 +2,26 @@
 // (84 triangles each) as meshes, beside bare GL programs on the same
 // platform layer, pixel format, matrices, light and material state, drawing
 // the same members from the same memory:
-// - vertex arrays with the drawing interface's own draw granularity: one
-//   glDrawElements (32-bit indices) for every group of members that fills
-//   its mesh batch (1024 vertices), straight from the member arrays;
-// - vertex arrays with one glDrawElements per member;
-// - immediate mode.
+// - "bare per member": vertex arrays, one glDrawElements (32-bit indices)
+//   per member from that member's own arrays: what a host drawing these
+//   members without the library would do, with the same storage and the
+//   same granularity. The fair baseline;
+// - "bare grouped": vertex arrays with the drawing interface's own draw
+//   granularity: one glDrawElements for every group of members that fills
+//   its mesh batch (1024 vertices), straight from the member arrays laid
+//   out one after the other. The best case;
+// - "bare immediate": immediate mode, one glBegin/glEnd per member.
 // Each line prints the rates (million triangles a second, medians of the
 // iterations; the programs take turns in an order that rotates from one
 // iteration to the next, after one warm-up frame each, every frame ending
-// in glFinish), the drawing interface's rate over the baselines', and the
-// GL calls a member costs on either side, counted in one traced frame.
-// The edges-on line adds each member's silhouette and feature edges.
+// in glFinish), the drawing interface's rate over each baseline's
+// ("ratio ..."), and the GL calls a member costs on the drawing interface's
+// side and the grouped one's, counted in one traced frame. The edges-on
+// line adds each member's silhouette and feature edges.
 //
 // The library runs on a host whose memory is the C allocator, as an
-// application's would be: the reference host fills every fresh block, and
-// the drawing interface's three batch buffers (2.5 MB) are fresh for every
-// frame.
+// application's would be (the reference host fills every fresh block),
+// with the heap kept between frames; the line's label says how.
 #include "BRyLibrary.h"
 #include "core/QvetExports.h"
 #include "opengl/CRyRenderingInterfaceStd3dOpenGL.h"
@@ -74,6 +78,7 @@ struct Session {
     explicit Session(int members) : memberCount(members)
     {
         static qvetbench::MallocHost plain(qvetbench::quietHost().services());
+        host = &plain;
         library = initializeQvet(&plain, qvetbench::quietHost().tables());
         window = CreateWindowExA(0, benchClass(), "bench", WS_POPUP | WS_VISIBLE, 0, 0, kViewSize, kViewSize,
                                  nullptr, nullptr, nullptr, nullptr);
@@ -314,6 +319,7 @@ struct Session {
     std::vector<float> positions;
     std::vector<float> groupNormals;
     std::vector<std::uint32_t> groupIndices;
+    const qvetbench::MallocHost* host = nullptr;
     BRyLibrary* library = nullptr;
     HWND window = nullptr;
     HDC dc = nullptr;
@@ -354,7 +360,7 @@ void membersDrawn(benchmark::State& state, bool edges)
     }
     const double members = static_cast<double>(session.memberCount);
     state.counters["std3d GL calls/member"] = static_cast<double>(glCallsOf(programs[0].draw)) / members;
-    state.counters["arrays GL calls/member"] = static_cast<double>(glCallsOf(programs[1].draw)) / members;
+    state.counters["bare grouped GL calls/member"] = static_cast<double>(glCallsOf(programs[1].draw)) / members;
     int first = 0;
     for (auto _ : state) {
         for (int k = 0; k < programCount; ++k) {
@@ -369,13 +375,14 @@ void membersDrawn(benchmark::State& state, bool edges)
     const double grouped = rate(programs[1].times.median());
     const double perMember = rate(programs[2].times.median());
     const double immediate = rate(programs[3].times.median());
-    state.counters["Mtri/s"] = std3d;
-    state.counters["arrays Mtri/s"] = grouped;
-    state.counters["arrays per member Mtri/s"] = perMember;
-    state.counters["immediate Mtri/s"] = immediate;
-    state.counters["ratio arrays"] = grouped > 0.0 ? std3d / grouped : 0.0;
+    state.counters["std3d Mtri/s"] = std3d;
+    state.counters["bare per member Mtri/s"] = perMember;
+    state.counters["bare grouped Mtri/s"] = grouped;
+    state.counters["bare immediate Mtri/s"] = immediate;
     state.counters["ratio per member"] = perMember > 0.0 ? std3d / perMember : 0.0;
+    state.counters["ratio grouped"] = grouped > 0.0 ? std3d / grouped : 0.0;
     state.counters["ratio immediate"] = immediate > 0.0 ? std3d / immediate : 0.0;
+    state.SetLabel(session.host->heapPolicy());
 }
 
 void BM_Std3dMembers(benchmark::State& state)

@@ -302,6 +302,13 @@ TEST_F(Std3dTest, BadInputDropsWhatIsBadAndDrawsTheRest)
             s.drawMesh(vertexCount, normalCount, 6, indexCount, vertices, normals, corners, indices);
         };
     };
+    // Two normals, so that corners on the first have an element after it:
+    // the second is never referred to.
+    float twoNormals[][3] = {{0, 0, 1}, {0, 0, 1}};
+    const auto meshTwoNormals = [&](Std3d& s) { s.drawMesh(6, 2, 6, 6, vertices, twoNormals, corners, indices); };
+    // Each triangle twice, so that the index past the corners lies among
+    // the first eight.
+    std::uint16_t twice[] = {0, 1, 2, 3, 6, 5, 0, 1, 2, 3, 4, 5};
     const Case cases[] = {
         {"all good", mesh(6, 1, 6), true, true, 0},
         {"mesh index past the corners", [&](Std3d& s) { indices[4] = 6; mesh(6, 1, 6)(s); indices[4] = 4; }, true,
@@ -313,6 +320,12 @@ TEST_F(Std3dTest, BadInputDropsWhatIsBadAndDrawsTheRest)
          false, 1},
         {"mesh infinite vertex",
          [&](Std3d& s) { vertices[4][2] = -kInfinity; mesh(6, 1, 6)(s); vertices[4][2] = 0; }, true, false, 1},
+        {"mesh NaN after a good vertex",
+         [&](Std3d& s) { vertices[3][0] = kNaN; meshTwoNormals(s); vertices[3][0] = 1; }, true, false, 1},
+        {"mesh NaN in a normal no corner uses",
+         [&](Std3d& s) { twoNormals[1][0] = kNaN; meshTwoNormals(s); twoNormals[1][0] = 0; }, true, true, 0},
+        {"mesh index past the corners among twelve",
+         [&](Std3d& s) { s.drawMesh(6, 1, 6, 12, vertices, normals, corners, twice); }, true, true, 1},
         {"mesh of part of a triangle", mesh(6, 1, 5), true, false, 1},
         {"mesh of a negative count", mesh(6, 1, -3), false, false, 0},
         {"mesh of negative vertex counts", mesh(-6, -1, 6), false, false, 1},
