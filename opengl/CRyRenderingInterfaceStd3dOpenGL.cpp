@@ -2,6 +2,7 @@
 
 #include "IRyCRT.h"
 #include "core/CRyModuleHost.h"
+#include "core/RyPrefetch.h"
 #include "opengl/CRyLibExtOpenGL.h"
 #include "opengl/CRyRenderingDeviceTextureManager.h"
 #include "opengl/RyGLMatrix.h"
@@ -51,20 +52,6 @@ void cross3(const float a[3], const float b[3], float out[3])
     out[0] = a[1] * b[2] - a[2] * b[1];
     out[1] = a[2] * b[0] - a[0] * b[2];
     out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// Asks for the cache lines of a block that is about to be read, at most
-// the first 64 KB of it. Only a hint: the addresses are never read here,
-// so a count larger than the block does no harm.
-void prefetchLines(const void* block, std::size_t bytes)
-{
-    const std::size_t kLine = 64;
-    const std::size_t kMost = 64 * 1024;
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
-    const std::size_t end = bytes < kMost ? bytes : kMost;
-    for (std::size_t offset = 0; offset < end; offset += kLine) {
-        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
-    }
 }
 
 int nonNegative(int count)
@@ -921,10 +908,10 @@ void CRyRenderingInterfaceStd3dOpenGL::drawMesh(int vertexCount, int normalCount
         // A mesh's corners seldom reach beyond as many vertices and normals
         // as there are corners.
         const std::size_t reached = cornerCount;
-        prefetchLines(corners, reached * sizeof corners[0]);
-        prefetchLines(normals, (normalLimit < reached ? normalLimit : reached) * sizeof normals[0]);
-        prefetchLines(vertices, (vertexLimit < reached ? vertexLimit : reached) * sizeof vertices[0]);
-        prefetchLines(indices, std::size_t{taken} * sizeof indices[0]);
+        ryPrefetchLines(corners, reached * sizeof corners[0]);
+        ryPrefetchLines(normals, (normalLimit < reached ? normalLimit : reached) * sizeof normals[0]);
+        ryPrefetchLines(vertices, (vertexLimit < reached ? vertexLimit : reached) * sizeof vertices[0]);
+        ryPrefetchLines(indices, std::size_t{taken} * sizeof indices[0]);
         MeshVertex* out = m_meshVertices + m_meshVertexCount;
         // The batch always has a vertex to spare beyond a mesh (no more
         // than 1023 wait before one), which the copy's last store reaches.

@@ -6,6 +6,7 @@
 #include "core/CRyPointTree.h"
 #include "core/CRyModuleHost.h"
 #include "core/CRyRuntime.h"
+#include "core/RyPrefetch.h"
 #include "structural/CRyLayerKorvelOrigins.h"
 #include "structural/CRyLibExtKorvel.h"
 
@@ -347,7 +348,13 @@ CRyDatasetKorvelObject::CRyDatasetKorvelObject(int itemId, CRyLayerKorvelOrigins
       m_lines(nullptr),
       m_lineCount(0),
       m_lineCapacity(0),
-      m_block(nullptr)
+      m_block(nullptr),
+      m_surfaceBytes(0),
+      m_pointBytes(0),
+      m_edgesOffset(0),
+      m_blockBytes(0),
+      m_surfacesReadLast(false),
+      m_edgesReadLast(false)
 {
 }
 
@@ -511,7 +518,7 @@ int CRyDatasetKorvelObject::compile()
     }
     switch (outcome) {
     case Welder::PACKED:
-        m_block = block;
+        adoptBlock(block);
         m_state = STATE_COMPILED;
         releaseRecords();
         return 0;
@@ -639,9 +646,18 @@ int CRyDatasetKorvelObject::createCompiled(const CompiledArrays& arrays)
     if (counts.lines > 0) {
         std::memcpy(block->lines(), a.lines, sizeof(std::uint16_t[2]) * counts.lines);
     }
-    m_block = block;
+    adoptBlock(block);
     m_state = STATE_COMPILED;
     return 0;
+}
+
+void CRyDatasetKorvelObject::adoptBlock(compiledobject_t* block)
+{
+    m_block = block;
+    m_surfaceBytes = block->trianglesOffset() + 2 * std::size_t{block->triangleIndexCount};
+    m_pointBytes = block->cornersOffset();
+    m_edgesOffset = block->silhouetteEdgesOffset();
+    m_blockBytes = block->size();
 }
 
 int CRyDatasetKorvelObject::getBounds(double* minX, double* minY, double* minZ,
@@ -733,6 +749,10 @@ float CRyDatasetKorvelObject::measureSize(IRyRenderingInterfaceStd3d* drawing) c
 
 int CRyDatasetKorvelObject::drawEdges(IRyRenderingInterfaceStd3d* drawing, int always, int force)
 {
+    if (m_edgesReadLast) {
+        ryPrefetchLines(m_block, m_pointBytes);
+        ryPrefetchLines(reinterpret_cast<const unsigned char*>(m_block) + m_edgesOffset, m_blockBytes - m_edgesOffset);
+    }
     const float size = measureSize(drawing);
     int mode = 0;
     float fade = 1.0f;
@@ -750,11 +770,13 @@ int CRyDatasetKorvelObject::drawEdges(IRyRenderingInterfaceStd3d* drawing, int a
     // Too small for edges: decided without looking at the geometry, which
     // a coarse frame would otherwise fetch for every object.
     if (mode == 0 && m_lodPointCount != 0) {
+        noteRead(m_edgesReadLast, false);
         return 0;
     }
     // An object without geometry draws no edges, whether it has LOD
     // segments or not.
     if (!hasGeometry()) {
+        noteRead(m_edgesReadLast, false);
         return 0;
     }
     if (m_lodPointCount == 0) {
@@ -784,7 +806,9 @@ int CRyDatasetKorvelObject::drawEdges(IRyRenderingInterfaceStd3d* drawing, int a
 
     // Between the two sizes a meshed object shows its surfaces only; an
     // object of lines alone has nothing else to show.
-    if (mode == 2 || m_block->cornerCount == 0) {
+    const bool drawn = mode == 2 || m_block->cornerCount == 0;
+    noteRead(m_edgesReadLast, drawn);
+    if (drawn) {
         drawing->drawEdgeList(m_block->vertexCount, m_block->normalCount,
                               static_cast<int>(m_block->silhouetteEdgeCount),
                               static_cast<int>(m_block->featureEdgeCount),
@@ -797,6 +821,9 @@ int CRyDatasetKorvelObject::drawEdges(IRyRenderingInterfaceStd3d* drawing, int a
 
 int CRyDatasetKorvelObject::draw(IRyRenderingInterfaceStd3d* drawing)
 {
+    if (m_surfacesReadLast) {
+        ryPrefetchLines(m_block, m_surfaceBytes);
+    }
     const float size = measureSize(drawing);
     int mode = size > 15.0f ? 2 : size > 2.0f ? 1 : 0;
     if (m_state == STATE_RAW) {
@@ -807,6 +834,7 @@ int CRyDatasetKorvelObject::draw(IRyRenderingInterfaceStd3d* drawing)
         mode = 0;
     }
     if (mode == 0) {
+        noteRead(m_surfacesReadLast, false);
         if (m_lodPointCount == 0) {
             return 0;
         }
@@ -830,6 +858,7 @@ int CRyDatasetKorvelObject::draw(IRyRenderingInterfaceStd3d* drawing)
         }
         return 0;
     }
+    noteRead(m_surfacesReadLast, true);
     drawing->drawMesh(m_block->vertexCount, m_block->normalCount, m_block->cornerCount,
                       static_cast<int>(m_block->triangleIndexCount),
                       m_block->vertices(), m_block->normals(), m_block->corners(), m_block->triangleIndices());

@@ -129,6 +129,14 @@ private:
     class Welder;
 
     bool hasGeometry() const;
+    void adoptBlock(compiledobject_t* block);
+    // Notes whether this drawing read the geometry, writing only a change.
+    static void noteRead(bool& readLast, bool read)
+    {
+        if (readLast != read) {
+            readLast = read;
+        }
+    }
     // Sets the origin on drawing and answers the on-screen size.
     float measureSize(IRyRenderingInterfaceStd3d* drawing) const;
     void releaseRecords();
@@ -150,4 +158,17 @@ private:
     std::int32_t m_lineCount;
     std::int32_t m_lineCapacity;
     compiledobject_t* m_block;
+    // Where in the block the parts lie that drawing reads: the surfaces
+    // the head through the triangle indices, the edges the head, vertices
+    // and normals, and the edge records to the block's end.
+    std::size_t m_surfaceBytes;
+    std::size_t m_pointBytes;
+    std::size_t m_edgesOffset;
+    std::size_t m_blockBytes;
+    // Whether the last drawing of the surfaces, or of the edges, read the
+    // geometry: an object drawn in full is usually drawn in full again, and
+    // its block is then asked for before its size is measured, so that
+    // fetching it overlaps the measuring.
+    bool m_surfacesReadLast;
+    bool m_edgesReadLast;
 };
