@@ -342,19 +342,19 @@ CRyDatasetKorvelObject::CRyDatasetKorvelObject(int itemId, CRyLayerKorvelOrigins
       m_lodWidth(kInitialLodWidth),
       m_inlineLodPoints{},
       m_state(STATE_RAW),
-      m_triangles(nullptr),
-      m_triangleCount(0),
-      m_triangleCapacity(0),
-      m_lines(nullptr),
-      m_lineCount(0),
-      m_lineCapacity(0),
+      m_surfacesReadLast(false),
+      m_edgesReadLast(false),
       m_block(nullptr),
       m_surfaceBytes(0),
       m_pointBytes(0),
       m_edgesOffset(0),
       m_blockBytes(0),
-      m_surfacesReadLast(false),
-      m_edgesReadLast(false)
+      m_triangles(nullptr),
+      m_triangleCount(0),
+      m_triangleCapacity(0),
+      m_lines(nullptr),
+      m_lineCount(0),
+      m_lineCapacity(0)
 {
 }
 
@@ -654,10 +654,13 @@ int CRyDatasetKorvelObject::createCompiled(const CompiledArrays& arrays)
 void CRyDatasetKorvelObject::adoptBlock(compiledobject_t* block)
 {
     m_block = block;
-    m_surfaceBytes = block->trianglesOffset() + 2 * std::size_t{block->triangleIndexCount};
-    m_pointBytes = block->cornersOffset();
-    m_edgesOffset = block->silhouetteEdgesOffset();
-    m_blockBytes = block->size();
+    const auto clamped = [](std::size_t bytes) {
+        return static_cast<std::uint32_t>(bytes < 0xffffffffu ? bytes : 0xffffffffu);
+    };
+    m_surfaceBytes = clamped(block->trianglesOffset() + 2 * std::size_t{block->triangleIndexCount});
+    m_pointBytes = clamped(block->cornersOffset());
+    m_edgesOffset = clamped(block->silhouetteEdgesOffset());
+    m_blockBytes = clamped(block->size());
 }
 
 int CRyDatasetKorvelObject::getBounds(double* minX, double* minY, double* minZ,

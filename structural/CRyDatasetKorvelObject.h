@@ -151,24 +151,28 @@ private:
     float m_lodWidth;
     float m_inlineLodPoints[2][3];
     std::int32_t m_state;
-    objecttriangle_t* m_triangles;
-    std::int32_t m_triangleCount;
-    std::int32_t m_triangleCapacity;
-    objectline_t* m_lines;
-    std::int32_t m_lineCount;
-    std::int32_t m_lineCapacity;
-    compiledobject_t* m_block;
-    // Where in the block the parts lie that drawing reads: the surfaces
-    // the head through the triangle indices, the edges the head, vertices
-    // and normals, and the edge records to the block's end.
-    std::size_t m_surfaceBytes;
-    std::size_t m_pointBytes;
-    std::size_t m_edgesOffset;
-    std::size_t m_blockBytes;
+    // What drawing reads is kept in the object's first two cache lines,
+    // which the region renderer asks for ahead of the drawing.
+    //
     // Whether the last drawing of the surfaces, or of the edges, read the
     // geometry: an object drawn in full is usually drawn in full again, and
     // its block is then asked for before its size is measured, so that
     // fetching it overlaps the measuring.
     bool m_surfacesReadLast;
     bool m_edgesReadLast;
+    compiledobject_t* m_block;
+    // Where in the block the parts lie that drawing reads: the surfaces
+    // the head through the triangle indices, the edges the head, vertices
+    // and normals, and the edge records to the block's end (bytes, at
+    // most 4 GB; more than is ever fetched ahead).
+    std::uint32_t m_surfaceBytes;
+    std::uint32_t m_pointBytes;
+    std::uint32_t m_edgesOffset;
+    std::uint32_t m_blockBytes;
+    objecttriangle_t* m_triangles;
+    std::int32_t m_triangleCount;
+    std::int32_t m_triangleCapacity;
+    objectline_t* m_lines;
+    std::int32_t m_lineCount;
+    std::int32_t m_lineCapacity;
 };
