@@ -124,8 +124,8 @@ CRyRenderingInterfaceStd3dOpenGL::CRyRenderingInterfaceStd3dOpenGL(CRyRenderingD
       m_pixelSizePerDepth(static_cast<float>(view.pixelSizePerDepth)), m_clipPlaneCount(0),
       m_clipPlanesEnabled(false), m_clipPlanesDirty(true), m_pointsEnabled(true), m_coarse(false),
       m_lineVertices(nullptr), m_lineVertexCount(0), m_meshVertices(nullptr), m_meshVertexCount(0),
-      m_meshIndexCount(0), m_meshIndices(nullptr), m_timers{}, m_linesDrawn(0), m_trianglesDrawn(0),
-      m_cameraUsable(true), m_originUsable(true)
+      m_meshIndexCount(0), m_meshIndices(nullptr), m_arraysBoundTo(nullptr), m_timers{}, m_linesDrawn(0),
+      m_trianglesDrawn(0), m_cameraUsable(true), m_originUsable(true)
 {
     IRyCRT* crt = OpenGLHost::services();
     if (crt != nullptr) {
@@ -814,11 +814,17 @@ void CRyRenderingInterfaceStd3dOpenGL::drawTexturedTriangles(int count, const te
 void CRyRenderingInterfaceStd3dOpenGL::drawIndexed(std::uint32_t indexCount, const std::uint32_t* indices,
                                                    const float* vertices)
 {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glNormalPointer(GL_FLOAT, sizeof(MeshVertex), vertices);
-    glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), vertices + 3);
+    // The mesh batch draws many times in a row from the same arrays; only
+    // the line batch and indexed triangles from the caller's memory point
+    // the arrays elsewhere.
+    if (vertices != m_arraysBoundTo) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glNormalPointer(GL_FLOAT, sizeof(MeshVertex), vertices);
+        glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), vertices + 3);
+        m_arraysBoundTo = vertices;
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, indices);
 }
 
@@ -1002,6 +1008,7 @@ void CRyRenderingInterfaceStd3dOpenGL::drawLineBatch()
         return;
     }
     glEnable(GL_NORMALIZE);
+    m_arraysBoundTo = nullptr;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);

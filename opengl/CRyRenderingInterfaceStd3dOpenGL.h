@@ -213,6 +213,9 @@ private:
     std::uint32_t m_meshVertexCount;
     std::uint32_t m_meshIndexCount;
     std::uint32_t* m_meshIndices;
+    // The vertices the vertex and normal arrays were last pointed at by
+    // an indexed draw (with the colour array off); null when unknown.
+    const float* m_arraysBoundTo;
     IRyCRTTimer* m_timers[TIMER_COUNT];
     std::int32_t m_linesDrawn;
     std::int32_t m_trianglesDrawn;
