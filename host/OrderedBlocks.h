@@ -55,30 +55,28 @@ public:
     // The entry must not be in the sequence yet.
     void insert(const Entry& entry)
     {
+        // After every entry (tables filled in key or place order): onto the
+        // last block, or a fresh one when it is full, so that entries that
+        // come in order fill whole blocks and need no search.
+        if (blocks_.empty() || less_(lasts_.back(), entry)) {
+            append(entry);
+            return;
+        }
         std::size_t block = searchIn<true>(lasts_.data(), lasts_.size(), entry);
-        bool atTheEnd = block == blocks_.size();
-        if (blocks_.empty()) {
-            addBlock(0);
-        } else if (atTheEnd) {
-            // After every entry: onto the last block, or a fresh one when it
-            // is full, so that entries that come in order fill whole blocks.
-            block = blocks_.size() - 1;
-            if (blocks_[block]->count == Capacity)
-                addBlock(++block);
-        } else if (blocks_[block]->count == Capacity) {
+        if (blocks_[block]->count == Capacity) {
             split(block);
             if (less_(lasts_[block], entry))
                 ++block;
         }
         Block& into = *blocks_[block];
+        fetch(into);
         Entry* place = into.begin() + searchIn<true>(into.begin(), into.count, entry);
         std::copy_backward(place, into.end(), into.end() + 1);
         *place = entry;
         ++into.count;
         lasts_[block] = into.entries[into.count - 1];
         ++size_;
-        if (!atTheEnd)
-            ++version_;
+        ++version_;
     }
 
     // Removes the entry equal to the given one; false when there is none.
@@ -115,6 +113,7 @@ private:
         if (block == blocks_.size())
             return Position{block, 0};
         const Block& found = *blocks_[block];
+        fetch(found);
         return Position{block, searchIn<After>(found.begin(), found.count, probe)};
     }
 
@@ -146,6 +145,28 @@ private:
         const Entry* begin() const { return entries.data(); }
         const Entry* end() const { return entries.data() + count; }
     };
+
+    // Asks for every cache line of a block's entries at once. A search in
+    // the block touches a handful of them one after another, each load
+    // waiting on the one before; fetched together, they arrive in the time
+    // of one, and an insert moves most of them anyway.
+    static void fetch(const Block& block)
+    {
+        const char* bytes = reinterpret_cast<const char*>(block.begin());
+        const std::size_t size = block.count * sizeof(Entry);
+        for (std::size_t line = 0; line < size; line += 64)
+            __builtin_prefetch(bytes + line);
+    }
+
+    void append(const Entry& entry)
+    {
+        if (blocks_.empty() || blocks_.back()->count == Capacity)
+            addBlock(blocks_.size());
+        Block& into = *blocks_.back();
+        into.entries[into.count++] = entry;
+        lasts_.back() = entry;
+        ++size_;
+    }
 
     void addBlock(std::size_t block)
     {

@@ -29,19 +29,6 @@ void PrefixHash::add(std::uint64_t prefix, const StoreRow* row)
     ++count_;
 }
 
-const StoreRow* PrefixHash::find(std::uint64_t prefix, const unsigned char* key) const
-{
-    if (slots_.empty())
-        return nullptr;
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = home(prefix); slots_[at].row; at = (at + 1) & mask) {
-        const Slot& slot = slots_[at];
-        if (slot.prefix == prefix && (order_.prefixDecides() || order_.sameKey(slot.row->bytes, key)))
-            return slot.row;
-    }
-    return nullptr;
-}
-
 void PrefixHash::drop(std::uint64_t prefix, const StoreRow* row)
 {
     if (slots_.empty())

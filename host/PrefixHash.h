@@ -22,8 +22,20 @@ public:
     void add(std::uint64_t prefix, const StoreRow* row);
     // The row must have been added with that prefix.
     void drop(std::uint64_t prefix, const StoreRow* row);
-    // The row whose key equals the record's, or null.
-    const StoreRow* find(std::uint64_t prefix, const unsigned char* key) const;
+    // The row whose key equals the record's, or null. Inline: a unique
+    // index's finds and its inserts' key checks come here.
+    const StoreRow* find(std::uint64_t prefix, const unsigned char* key) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = home(prefix); slots_[at].row; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.prefix == prefix && (order_.prefixDecides() || order_.sameKey(slot.row->bytes, key)))
+                return slot.row;
+        }
+        return nullptr;
+    }
 
 private:
     struct Slot {
@@ -33,9 +45,14 @@ private:
 
     std::size_t home(std::uint64_t prefix) const
     {
-        // Fibonacci hashing: the multiply spreads prefixes that differ in
-        // any bits (sequential ids, pointers) over the top bits taken.
-        return static_cast<std::size_t>((prefix * 0x9e3779b97f4a7c15ULL) >> shift_);
+        // A multiply between two xor-shifts mixes every bit of the prefix
+        // into the top bits taken: keys of four normalised bytes leave the
+        // low half of the prefix zero, pointers leave their low bits zero,
+        // and a bare multiply of either lets runs grow long.
+        std::uint64_t mixed = prefix ^ (prefix >> 32);
+        mixed *= 0xbf58476d1ce4e5b9ULL;
+        mixed ^= mixed >> 29;
+        return static_cast<std::size_t>(mixed >> shift_);
     }
     void grow();
 

@@ -1,5 +1,6 @@
 #include "host/StoreTable.h"
 
+#include "host/RecordCopy.h"
 #include "host/TableStoreAnswer.h"
 
 #include <cstring>
@@ -31,7 +32,7 @@ StoreIndex* StoreTable::addIndex(RyTableHandle handle, const std::vector<int>& k
         index->add(row);
     }
     StoreIndex* added = index.get();
-    indexes_[handle] = std::move(index);
+    indexes_.emplace_back(handle, std::move(index));
     ++indexVersion_;
     return added;
 }
@@ -39,13 +40,21 @@ StoreIndex* StoreTable::addIndex(RyTableHandle handle, const std::vector<int>& k
 bool StoreTable::removeIndex(RyTableHandle handle)
 {
     ++indexVersion_;
-    return indexes_.erase(handle) != 0;
+    for (auto at = indexes_.begin(); at != indexes_.end(); ++at) {
+        if (at->first == handle) {
+            indexes_.erase(at);
+            return true;
+        }
+    }
+    return false;
 }
 
 StoreIndex* StoreTable::index(RyTableHandle handle) const
 {
-    auto found = indexes_.find(handle);
-    return found == indexes_.end() ? nullptr : found->second.get();
+    for (const auto& entry : indexes_)
+        if (entry.first == handle)
+            return entry.second.get();
+    return nullptr;
 }
 
 std::vector<RyTableHandle> StoreTable::indexHandles() const
@@ -76,7 +85,7 @@ int StoreTable::insert(const unsigned char* record)
     std::uint64_t sequence = ++lastSequence_;
     std::uint64_t place = order_.place(handle_, sequence);
     StoreRow* stored = pool_.make(sequence, place);
-    std::memcpy(stored->bytes, record, layout_.recordSize());
+    copyRecord(stored->bytes, record, layout_.recordSize());
     rows_.insert(RowEntry{place, stored});
     for (auto& entry : indexes_)
         entry.second->add(*stored);
@@ -97,7 +106,7 @@ int StoreTable::replace(const StoreRow& row, const unsigned char* record)
             rekeyed.push_back(&index);
         }
     }
-    std::memcpy(row.bytes, record, layout_.recordSize());
+    copyRecord(row.bytes, record, layout_.recordSize());
     for (StoreIndex* index : rekeyed)
         index->add(row);
     return kStoreDone;
