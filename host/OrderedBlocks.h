@@ -52,31 +52,18 @@ public:
     // The first entry after probe.
     Position upperBound(const Entry& probe) const { return bound<true>(probe); }
 
-    // The entry must not be in the sequence yet.
-    void insert(const Entry& entry)
+    // The entry must not be in the sequence yet. Entries after every other
+    // (tables filled in key or place order) go onto the last block, or a
+    // fresh one when it is full, so that entries that come in order fill
+    // whole blocks and need no search. That path is inlined into the
+    // caller, where the entry is still in registers.
+    [[gnu::always_inline]] void insert(Entry entry)
     {
-        // After every entry (tables filled in key or place order): onto the
-        // last block, or a fresh one when it is full, so that entries that
-        // come in order fill whole blocks and need no search.
         if (blocks_.empty() || less_(lasts_.back(), entry)) {
             append(entry);
             return;
         }
-        std::size_t block = searchIn<true>(lasts_.data(), lasts_.size(), entry);
-        if (blocks_[block]->count == Capacity) {
-            split(block);
-            if (less_(lasts_[block], entry))
-                ++block;
-        }
-        Block& into = *blocks_[block];
-        fetch(into);
-        Entry* place = into.begin() + searchIn<true>(into.begin(), into.count, entry);
-        std::copy_backward(place, into.end(), into.end() + 1);
-        *place = entry;
-        ++into.count;
-        lasts_[block] = into.entries[into.count - 1];
-        ++size_;
-        ++version_;
+        insertWithin(entry);
     }
 
     // Removes the entry equal to the given one; false when there is none.
@@ -146,6 +133,30 @@ private:
         const Entry* end() const { return entries.data() + count; }
     };
 
+    // Inserts an entry that lies before the last one. The searches branch
+    // rather than select: on random keys the branches miss half the time,
+    // but speculation runs the loads ahead, where a search that selects
+    // waits for each load in turn.
+    [[gnu::noinline]] void insertWithin(Entry entry)
+    {
+        std::size_t block =
+            static_cast<std::size_t>(std::upper_bound(lasts_.begin(), lasts_.end(), entry, less_) - lasts_.begin());
+        if (blocks_[block]->count == Capacity) {
+            split(block);
+            if (less_(lasts_[block], entry))
+                ++block;
+        }
+        Block& into = *blocks_[block];
+        fetch(into);
+        Entry* place = std::upper_bound(into.begin(), into.end(), entry, less_);
+        std::copy_backward(place, into.end(), into.end() + 1);
+        *place = entry;
+        ++into.count;
+        lasts_[block] = into.entries[into.count - 1];
+        ++size_;
+        ++version_;
+    }
+
     // Asks for every cache line of a block's entries at once. A search in
     // the block touches a handful of them one after another, each load
     // waiting on the one before; fetched together, they arrive in the time
@@ -158,7 +169,7 @@ private:
             __builtin_prefetch(bytes + line);
     }
 
-    void append(const Entry& entry)
+    [[gnu::always_inline]] void append(Entry entry)
     {
         if (blocks_.empty() || blocks_.back()->count == Capacity)
             addBlock(blocks_.size());

@@ -24,20 +24,43 @@ public:
     void drop(std::uint64_t prefix, const StoreRow* row);
     // The row whose key equals the record's, or null. Inline: a unique
     // index's finds and its inserts' key checks come here.
-    const StoreRow* find(std::uint64_t prefix, const unsigned char* key) const
+    const StoreRow* find(std::uint64_t prefix, const unsigned char* key) const { return probe(prefix, key).row; }
+
+    // What a probe for a key met: the row that holds the key, or else the
+    // empty slot that ended the probe, where the key would go.
+    struct Probe {
+        const StoreRow* row;
+        std::size_t slot;
+    };
+    Probe probe(std::uint64_t prefix, const unsigned char* key) const
     {
         if (slots_.empty())
-            return nullptr;
+            return Probe{nullptr, kNoSlot};
         std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = home(prefix); slots_[at].row; at = (at + 1) & mask) {
+        std::size_t at = home(prefix);
+        for (; slots_[at].row; at = (at + 1) & mask) {
             const Slot& slot = slots_[at];
             if (slot.prefix == prefix && (order_.prefixDecides() || order_.sameKey(slot.row->bytes, key)))
-                return slot.row;
+                return Probe{slot.row, at};
         }
-        return nullptr;
+        return Probe{nullptr, at};
+    }
+    // Adds a row whose key a probe just found absent, into the slot the
+    // probe ended at, when nothing changed in between and no growth is
+    // due; else as add does.
+    void addAfter(const Probe& probe, std::uint64_t prefix, const StoreRow* row)
+    {
+        if (probe.slot == kNoSlot || 2 * (count_ + 1) > slots_.size()) {
+            add(prefix, row);
+            return;
+        }
+        slots_[probe.slot] = Slot{prefix, row};
+        ++count_;
     }
 
 private:
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
+
     struct Slot {
         std::uint64_t prefix;
         const StoreRow* row;  // null for an empty slot

@@ -135,7 +135,7 @@ StoreIndex::Position RangeCursor::resume(const StoreIndex& index)
     return index.upperBound(StoreIndex::probeWithPrefix(positionPrefix_, positionKey, positionPlace_, positionRow_));
 }
 
-int RangeCursor::next(const StoreTable& table, void* record)
+int RangeCursor::nextSearched(const StoreTable& table, void* record)
 {
     const StoreIndex* index = indexAt(table);
     if (!index)

@@ -87,13 +87,40 @@ public:
                 std::size_t recordSize, std::uint64_t lastSequenceAtOpen, const char* file, int line);
     void reopen(RyTableHandle table, RyTableHandle index, const unsigned char* low, const unsigned char* high,
                 std::size_t recordSize, std::uint64_t lastSequenceAtOpen, const char* file, int line);
-    int next(const StoreTable& table, void* record) override;
+    // Inline, and called without the virtual dispatch by the store: a scan
+    // takes one step per row. The common step goes from the position kept
+    // to the next entry, when the index is as it was and the entry's prefix
+    // alone puts it below the high bound; anything else takes the full path.
+    int next(const StoreTable& table, void* record) override
+    {
+        const StoreIndex* index = cachedIndex_;
+        if (__builtin_expect(cached_ && index && cachedIndexVersion_ == table.indexVersion() &&
+                                 cachedVersion_ == index->version(),
+                             1)) {
+            StoreIndex::Position at = index->next(cachedAt_);
+            if (!index->atEnd(at)) {
+                const StoreIndex::Entry& entry = index->at(at);
+                if (entry.prefix < high_.prefix && !openedAfter(entry.row->sequence) && !positionNeedsKey_) {
+                    positionPrefix_ = entry.prefix;
+                    positionPlace_ = entry.place;
+                    cachedAt_ = at;
+                    returned(*entry.row, record, recordSize_);
+                    return RY_CURSOR_ROW;
+                }
+            }
+        }
+        return nextSearched(table, record);
+    }
 
     RyTableHandle index() const { return index_; }
 
 private:
     // The index walked, kept while the table's index set stays as it was.
     const StoreIndex* indexAt(const StoreTable& table);
+    // The full step: finds where the scan stands when the index changed,
+    // passes over rows inserted since the scan opened, checks the high bound
+    // by the whole key.
+    int nextSearched(const StoreTable& table, void* record);
     // Where the scan goes on when no position is kept: at the low bound
     // for the first step, else after the key and place last returned.
     StoreIndex::Position resume(const StoreIndex& index);

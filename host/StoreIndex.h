@@ -99,6 +99,28 @@ public:
     }
 
     void add(const StoreRow& row);
+
+    // An insert's look at the index before the row exists: the prefix of
+    // its key and, for a unique index, the probe that tells whether the key
+    // is taken. add(row, placement) then needs neither again, provided
+    // nothing else changed the index in between.
+    struct Placement {
+        std::uint64_t prefix;
+        PrefixHash::Probe probe;
+    };
+    Placement placementOf(const unsigned char* record) const
+    {
+        std::uint64_t prefix = order_.prefix(record);
+        return Placement{prefix, exact_ ? exact_->probe(prefix, record) : PrefixHash::Probe{nullptr, 0}};
+    }
+    // Whether a unique index already holds the key the placement was made for.
+    static bool taken(const Placement& placement) { return placement.probe.row != nullptr; }
+    void add(const StoreRow& row, const Placement& placement)
+    {
+        entries_.insert(Entry{placement.prefix, row.place, &row});
+        if (exact_)
+            exact_->addAfter(placement.probe, placement.prefix, &row);
+    }
     // Must be called while the row still has the bytes it was added with.
     void drop(const StoreRow& row);
 

@@ -80,15 +80,33 @@ bool StoreTable::takenKey(const unsigned char* record, const StoreRow* except) c
 
 int StoreTable::insert(const unsigned char* record)
 {
-    if (takenKey(record, nullptr))
-        return kStoreDuplicateKey;
+    // One look at each index settles whether the key is free and, for the
+    // first few indexes, where the row will go, so that adding it searches
+    // no hash twice.
+    constexpr std::size_t kPlaced = 8;
+    StoreIndex::Placement placements[kPlaced];
+    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+        const StoreIndex& index = *indexes_[i].second;
+        if (i >= kPlaced) {
+            if (index.unique() && index.first(record))
+                return kStoreDuplicateKey;
+            continue;
+        }
+        placements[i] = index.placementOf(record);
+        if (StoreIndex::taken(placements[i]))
+            return kStoreDuplicateKey;
+    }
     std::uint64_t sequence = ++lastSequence_;
     std::uint64_t place = order_.place(handle_, sequence);
     StoreRow* stored = pool_.make(sequence, place);
     copyRecord(stored->bytes, record, layout_.recordSize());
     rows_.insert(RowEntry{place, stored});
-    for (auto& entry : indexes_)
-        entry.second->add(*stored);
+    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+        if (i < kPlaced)
+            indexes_[i].second->add(*stored, placements[i]);
+        else
+            indexes_[i].second->add(*stored);
+    }
     return kStoreDone;
 }
 

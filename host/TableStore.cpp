@@ -277,6 +277,8 @@ int TableStore::next(RyTableHandle cursor, void* record)
         return kStoreUnknownHandle;
     if (!record)
         return kStoreInvalidArgument;
+    if (open->kind() == StoreCursor::kRange)
+        return static_cast<RangeCursor*>(open)->next(*table, record);
     return open->next(*table, record);
 }
 
