@@ -32,7 +32,7 @@ public:
 
     // The prefix of the record's normalised key. Inline, as every find,
     // insert and probe starts with it.
-    std::uint64_t prefix(const unsigned char* record) const
+    [[gnu::always_inline]] std::uint64_t prefix(const unsigned char* record) const
     {
         // Filled from its most significant byte down; a key shorter than
         // eight normalised bytes is padded with zeros, which orders it like

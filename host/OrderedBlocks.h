@@ -40,6 +40,9 @@ public:
     Position begin() const { return Position{0, 0}; }
     bool atEnd(Position at) const { return at.block >= blocks_.size(); }
     const Entry& at(Position at) const { return blocks_[at.block]->entries[at.offset]; }
+    // One past the last entry of the block a position is in: the entries
+    // from at(position) up to it follow one another in memory.
+    const Entry* blockEnd(Position at) const { return blocks_[at.block]->end(); }
     Position next(Position at) const
     {
         if (++at.offset == blocks_[at.block]->count)

@@ -32,7 +32,7 @@ public:
         const StoreRow* row;
         std::size_t slot;
     };
-    Probe probe(std::uint64_t prefix, const unsigned char* key) const
+    [[gnu::always_inline]] Probe probe(std::uint64_t prefix, const unsigned char* key) const
     {
         if (slots_.empty())
             return Probe{nullptr, kNoSlot};

@@ -109,6 +109,8 @@ void RangeCursor::reopen(RyTableHandle table, RyTableHandle index, const unsigne
     cached_ = false;
     cachedAt_ = {};
     cachedVersion_ = 0;
+    cachedEntry_ = nullptr;
+    cachedBlockEnd_ = nullptr;
 }
 
 const StoreIndex* RangeCursor::indexAt(const StoreTable& table)
@@ -161,6 +163,8 @@ int RangeCursor::nextSearched(const StoreTable& table, void* record)
     cached_ = true;
     cachedAt_ = at;
     cachedVersion_ = index->version();
+    cachedEntry_ = &entry;
+    cachedBlockEnd_ = index->blockEnd(at);
     returned(*entry.row, record, recordSize_);
     return RY_CURSOR_ROW;
 }

@@ -90,23 +90,23 @@ public:
     // Inline, and called without the virtual dispatch by the store: a scan
     // takes one step per row. The common step goes from the position kept
     // to the next entry, when the index is as it was and the entry's prefix
-    // alone puts it below the high bound; anything else takes the full path.
+    // alone puts it below the high bound, within the block of the last one;
+    // anything else takes the full path.
     int next(const StoreTable& table, void* record) override
     {
         const StoreIndex* index = cachedIndex_;
         if (__builtin_expect(cached_ && index && cachedIndexVersion_ == table.indexVersion() &&
                                  cachedVersion_ == index->version(),
                              1)) {
-            StoreIndex::Position at = index->next(cachedAt_);
-            if (!index->atEnd(at)) {
-                const StoreIndex::Entry& entry = index->at(at);
-                if (entry.prefix < high_.prefix && !openedAfter(entry.row->sequence) && !positionNeedsKey_) {
-                    positionPrefix_ = entry.prefix;
-                    positionPlace_ = entry.place;
-                    cachedAt_ = at;
-                    returned(*entry.row, record, recordSize_);
-                    return RY_CURSOR_ROW;
-                }
+            const StoreIndex::Entry* entry = cachedEntry_ + 1;
+            if (entry != cachedBlockEnd_ && entry->prefix < high_.prefix && !openedAfter(entry->row->sequence) &&
+                !positionNeedsKey_) {
+                positionPrefix_ = entry->prefix;
+                positionPlace_ = entry->place;
+                cachedEntry_ = entry;
+                ++cachedAt_.offset;
+                returned(*entry->row, record, recordSize_);
+                return RY_CURSOR_ROW;
             }
         }
         return nextSearched(table, record);
@@ -143,6 +143,9 @@ private:
     bool cached_ = false;
     StoreIndex::Position cachedAt_{};
     std::uint64_t cachedVersion_ = 0;
+    // The entry at cachedAt_ and the end of its block, while cached_.
+    const StoreIndex::Entry* cachedEntry_ = nullptr;
+    const StoreIndex::Entry* cachedBlockEnd_ = nullptr;
 };
 
 }  // namespace qvethost

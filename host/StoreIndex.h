@@ -91,7 +91,7 @@ public:
 
     // The first row, in the index's order, whose key equals the record's, or
     // null.
-    const StoreRow* first(const unsigned char* key) const
+    [[gnu::always_inline]] const StoreRow* first(const unsigned char* key) const
     {
         if (exact_)
             return exact_->find(order_.prefix(key), key);
@@ -128,6 +128,7 @@ public:
     Position upperBound(const Entry& position) const { return entries_.upperBound(position); }
     bool atEnd(Position at) const { return entries_.atEnd(at); }
     const Entry& at(Position at) const { return entries_.at(at); }
+    const Entry* blockEnd(Position at) const { return entries_.blockEnd(at); }
     Position next(Position at) const { return entries_.next(at); }
     std::size_t size() const { return entries_.size(); }
 
