@@ -152,10 +152,14 @@ private:
         Block& into = *blocks_[block];
         fetch(into);
         Entry* place = std::upper_bound(into.begin(), into.end(), entry, less_);
+        // The block's last entry changes only when the new one goes after
+        // it; it is not read back from the entries just moved, a load that
+        // would wait for the move's stores.
+        if (place == into.end())
+            lasts_[block] = entry;
         std::copy_backward(place, into.end(), into.end() + 1);
         *place = entry;
         ++into.count;
-        lasts_[block] = into.entries[into.count - 1];
         ++size_;
         ++version_;
     }
