@@ -18,8 +18,7 @@ void PrefixHash::grow()
 
 void PrefixHash::add(std::uint64_t prefix, const StoreRow* row)
 {
-    // At most half full, so that runs stay short.
-    if (2 * (count_ + 1) > slots_.size())
+    if (full(count_ + 1))
         grow();
     std::size_t mask = slots_.size() - 1;
     std::size_t at = home(prefix);

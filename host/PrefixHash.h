@@ -50,7 +50,7 @@ public:
     // due; else as add does.
     void addAfter(const Probe& probe, std::uint64_t prefix, const StoreRow* row)
     {
-        if (probe.slot == kNoSlot || 2 * (count_ + 1) > slots_.size()) {
+        if (probe.slot == kNoSlot || full(count_ + 1)) {
             add(prefix, row);
             return;
         }
@@ -77,6 +77,10 @@ private:
         mixed ^= mixed >> 29;
         return static_cast<std::size_t>(mixed >> shift_);
     }
+    // At most five eighths full: runs stay short with the mixed hash, and
+    // a table of 2^k slots holds up to 0.625 * 2^k rows, rather than half
+    // of that, before it doubles.
+    bool full(std::size_t count) const { return 8 * count > 5 * slots_.size(); }
     void grow();
 
     const KeyOrder& order_;
