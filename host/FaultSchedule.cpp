@@ -2,14 +2,6 @@
 
 namespace qvethost {
 
-bool FaultSchedule::nextCallFails()
-{
-    ++calls_;
-    if (failingCall_ == 0)
-        return false;
-    return everyAfter_ ? calls_ >= failingCall_ : calls_ == failingCall_;
-}
-
 void FaultSchedule::failNth(long nth, bool andEveryAfter)
 {
     if (nth < 1) {

@@ -7,8 +7,15 @@ namespace qvethost {
 // call and every later one.
 class FaultSchedule {
 public:
-    // Counts one call and answers whether it is to fail.
-    bool nextCallFails();
+    // Counts one call and answers whether it is to fail. Inline: every call
+    // of the store and the allocator asks, and mostly nothing is armed.
+    bool nextCallFails()
+    {
+        ++calls_;
+        if (__builtin_expect(failingCall_ == 0, 1))
+            return false;
+        return everyAfter_ ? calls_ >= failingCall_ : calls_ == failingCall_;
+    }
 
     long calls() const { return calls_; }
 

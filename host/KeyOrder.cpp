@@ -10,8 +10,6 @@ namespace qvethost {
 
 namespace {
 
-// Records come from the caller at any address; memcpy reads a field without
-// assuming its alignment.
 template <class T>
 T field(const unsigned char* record, const ColumnLayout& column)
 {
@@ -64,22 +62,6 @@ int compareColumn(const unsigned char* a, const unsigned char* b, const ColumnLa
     return 0;
 }
 
-// Floating-point bits that order as unsigned numbers: negative values with
-// every bit flipped, others with the sign bit set; both zeros as +0 and every
-// NaN as the largest value.
-template <class Floating, class Unsigned>
-Unsigned orderedBits(Floating value)
-{
-    constexpr Unsigned kSign = Unsigned{1} << (8 * sizeof(Unsigned) - 1);
-    if (std::isnan(value))
-        return ~Unsigned{0};
-    if (value == 0)
-        value = 0;
-    Unsigned bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return (bits & kSign) != 0 ? ~bits : bits | kSign;
-}
-
 std::size_t normalisedSize(const ColumnLayout& column)
 {
     return column.type == RY_COLUMN_POINTER || column.type == RY_COLUMN_POINTER_WIDTH ? sizeof(void*)
@@ -101,54 +83,19 @@ KeyOrder::KeyOrder(std::vector<ColumnLayout> keyColumns) : columns_(std::move(ke
     }
 }
 
-std::uint64_t KeyOrder::normalisedNumber(const unsigned char* record, const ColumnLayout& column)
+std::uint64_t KeyOrder::bytePrefixBits(const unsigned char* record, const PrefixPart& part)
 {
-    switch (column.type) {
-    case RY_COLUMN_INT32:
-        return static_cast<std::uint32_t>(field<std::int32_t>(record, column)) ^ 0x80000000U;
-    case RY_COLUMN_FLOAT:
-        return orderedBits<float, std::uint32_t>(field<float>(record, column));
-    case RY_COLUMN_DOUBLE:
-        return orderedBits<double, std::uint64_t>(field<double>(record, column));
-    case RY_COLUMN_POINTER:
-        return reinterpret_cast<std::uintptr_t>(field<const void*>(record, column));
-    case RY_COLUMN_POINTER_WIDTH: {
-        constexpr std::uintptr_t kSign = std::uintptr_t{1} << (8 * sizeof(std::uintptr_t) - 1);
-        return static_cast<std::uintptr_t>(field<std::intptr_t>(record, column)) ^ kSign;
+    std::uint64_t bits = 0;
+    const unsigned char* bytes = record + part.column.offset;
+    if (part.column.type == RY_COLUMN_TEXT) {
+        // The bytes after the terminator count as zeros.
+        for (std::size_t k = 0; k < part.taken && bytes[k] != 0; ++k)
+            bits |= std::uint64_t{bytes[k]} << (8 * (part.taken - 1 - k));
+    } else {
+        for (std::size_t k = 0; k < part.taken; ++k)
+            bits |= std::uint64_t{bytes[k]} << (8 * (part.taken - 1 - k));
     }
-    case RY_COLUMN_TEXT:
-    case RY_COLUMN_BYTES:
-    case RY_COLUMN_END:
-        break;
-    }
-    return 0;
-}
-
-std::uint64_t KeyOrder::prefix(const unsigned char* record) const
-{
-    // The prefix is filled from its most significant byte down; a key
-    // shorter than eight normalised bytes is padded with zeros, which orders
-    // it like the bytes it has.
-    std::uint64_t value = 0;
-    for (const PrefixPart& part : prefixParts_) {
-        const ColumnLayout& column = part.column;
-        std::uint64_t bits = 0;
-        if (column.type == RY_COLUMN_TEXT) {
-            // The bytes after the terminator count as zeros.
-            const unsigned char* text = record + column.offset;
-            for (std::size_t k = 0; k < part.taken && text[k] != 0; ++k)
-                bits |= std::uint64_t{text[k]} << (8 * (part.taken - 1 - k));
-        } else if (column.type == RY_COLUMN_BYTES) {
-            const unsigned char* bytes = record + column.offset;
-            for (std::size_t k = 0; k < part.taken; ++k)
-                bits |= std::uint64_t{bytes[k]} << (8 * (part.taken - 1 - k));
-        } else {
-            // The number's leading bytes, as many as the prefix has room for.
-            bits = normalisedNumber(record, column) >> (8 * (part.width - part.taken));
-        }
-        value |= bits << part.shift;
-    }
-    return value;
+    return bits;
 }
 
 int KeyOrder::compare(const unsigned char* a, const unsigned char* b) const

@@ -40,6 +40,9 @@ public:
     Position begin() const { return Position{0, 0}; }
     bool atEnd(Position at) const { return at.block >= blocks_.size(); }
     const Entry& at(Position at) const { return blocks_[at.block]->entries[at.offset]; }
+    // One past the last entry of the block a position is in: the entries
+    // from at(position) up to it follow one another in memory.
+    const Entry* blockEnd(Position at) const { return blocks_[at.block]->end(); }
     Position next(Position at) const
     {
         if (++at.offset == blocks_[at.block]->count)
@@ -52,33 +55,18 @@ public:
     // The first entry after probe.
     Position upperBound(const Entry& probe) const { return bound<true>(probe); }
 
-    // The entry must not be in the sequence yet.
-    void insert(const Entry& entry)
+    // The entry must not be in the sequence yet. Entries after every other
+    // (tables filled in key or place order) go onto the last block, or a
+    // fresh one when it is full, so that entries that come in order fill
+    // whole blocks and need no search. That path is inlined into the
+    // caller, where the entry is still in registers.
+    [[gnu::always_inline]] void insert(Entry entry)
     {
-        std::size_t block = searchIn<true>(lasts_.data(), lasts_.size(), entry);
-        bool atTheEnd = block == blocks_.size();
-        if (blocks_.empty()) {
-            addBlock(0);
-        } else if (atTheEnd) {
-            // After every entry: onto the last block, or a fresh one when it
-            // is full, so that entries that come in order fill whole blocks.
-            block = blocks_.size() - 1;
-            if (blocks_[block]->count == Capacity)
-                addBlock(++block);
-        } else if (blocks_[block]->count == Capacity) {
-            split(block);
-            if (less_(lasts_[block], entry))
-                ++block;
+        if (blocks_.empty() || less_(lasts_.back(), entry)) {
+            append(entry);
+            return;
         }
-        Block& into = *blocks_[block];
-        Entry* place = into.begin() + searchIn<true>(into.begin(), into.count, entry);
-        std::copy_backward(place, into.end(), into.end() + 1);
-        *place = entry;
-        ++into.count;
-        lasts_[block] = into.entries[into.count - 1];
-        ++size_;
-        if (!atTheEnd)
-            ++version_;
+        insertWithin(entry);
     }
 
     // Removes the entry equal to the given one; false when there is none.
@@ -115,6 +103,7 @@ private:
         if (block == blocks_.size())
             return Position{block, 0};
         const Block& found = *blocks_[block];
+        fetch(found);
         return Position{block, searchIn<After>(found.begin(), found.count, probe)};
     }
 
@@ -146,6 +135,56 @@ private:
         const Entry* begin() const { return entries.data(); }
         const Entry* end() const { return entries.data() + count; }
     };
+
+    // Inserts an entry that lies before the last one. The searches branch
+    // rather than select: on random keys the branches miss half the time,
+    // but speculation runs the loads ahead, where a search that selects
+    // waits for each load in turn.
+    [[gnu::noinline]] void insertWithin(Entry entry)
+    {
+        std::size_t block =
+            static_cast<std::size_t>(std::upper_bound(lasts_.begin(), lasts_.end(), entry, less_) - lasts_.begin());
+        if (blocks_[block]->count == Capacity) {
+            split(block);
+            if (less_(lasts_[block], entry))
+                ++block;
+        }
+        Block& into = *blocks_[block];
+        fetch(into);
+        Entry* place = std::upper_bound(into.begin(), into.end(), entry, less_);
+        // The block's last entry changes only when the new one goes after
+        // it; it is not read back from the entries just moved, a load that
+        // would wait for the move's stores.
+        if (place == into.end())
+            lasts_[block] = entry;
+        std::copy_backward(place, into.end(), into.end() + 1);
+        *place = entry;
+        ++into.count;
+        ++size_;
+        ++version_;
+    }
+
+    // Asks for every cache line of a block's entries at once. A search in
+    // the block touches a handful of them one after another, each load
+    // waiting on the one before; fetched together, they arrive in the time
+    // of one, and an insert moves most of them anyway.
+    static void fetch(const Block& block)
+    {
+        const char* bytes = reinterpret_cast<const char*>(block.begin());
+        const std::size_t size = block.count * sizeof(Entry);
+        for (std::size_t line = 0; line < size; line += 64)
+            __builtin_prefetch(bytes + line);
+    }
+
+    [[gnu::always_inline]] void append(Entry entry)
+    {
+        if (blocks_.empty() || blocks_.back()->count == Capacity)
+            addBlock(blocks_.size());
+        Block& into = *blocks_.back();
+        into.entries[into.count++] = entry;
+        lasts_.back() = entry;
+        ++size_;
+    }
 
     void addBlock(std::size_t block)
     {

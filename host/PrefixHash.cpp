@@ -18,8 +18,7 @@ void PrefixHash::grow()
 
 void PrefixHash::add(std::uint64_t prefix, const StoreRow* row)
 {
-    // At most half full, so that runs stay short.
-    if (2 * (count_ + 1) > slots_.size())
+    if (full(count_ + 1))
         grow();
     std::size_t mask = slots_.size() - 1;
     std::size_t at = home(prefix);
@@ -27,19 +26,6 @@ void PrefixHash::add(std::uint64_t prefix, const StoreRow* row)
         at = (at + 1) & mask;
     slots_[at] = Slot{prefix, row};
     ++count_;
-}
-
-const StoreRow* PrefixHash::find(std::uint64_t prefix, const unsigned char* key) const
-{
-    if (slots_.empty())
-        return nullptr;
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = home(prefix); slots_[at].row; at = (at + 1) & mask) {
-        const Slot& slot = slots_[at];
-        if (slot.prefix == prefix && (order_.prefixDecides() || order_.sameKey(slot.row->bytes, key)))
-            return slot.row;
-    }
-    return nullptr;
 }
 
 void PrefixHash::drop(std::uint64_t prefix, const StoreRow* row)

@@ -14,16 +14,15 @@ StoreIndex::StoreIndex(KeyOrder order, bool unique)
 void StoreIndex::add(const StoreRow& row)
 {
     std::uint64_t prefix = order_.prefix(row.bytes);
-    entries_.insert(Entry{prefix, row.place, row.bytes, &row});
+    entries_.insert(Entry{prefix, row.place, &row});
     if (exact_)
         exact_->add(prefix, &row);
 }
 
-const StoreRow* StoreIndex::first(const unsigned char* key) const
+const StoreRow* StoreIndex::firstInOrder(const unsigned char* key) const
 {
-    if (exact_)
-        return exact_->find(order_.prefix(key), key);
-    Entry wanted = probe(key, 0);
+    ProbeRow on;
+    Entry wanted = probe(key, 0, on);
     Position found = entries_.lowerBound(wanted);
     if (entries_.atEnd(found) || !sameKey(entries_.at(found), wanted))
         return nullptr;
@@ -33,7 +32,7 @@ const StoreRow* StoreIndex::first(const unsigned char* key) const
 void StoreIndex::drop(const StoreRow& row)
 {
     std::uint64_t prefix = order_.prefix(row.bytes);
-    entries_.erase(Entry{prefix, row.place, row.bytes, &row});
+    entries_.erase(Entry{prefix, row.place, &row});
     if (exact_)
         exact_->drop(prefix, &row);
 }

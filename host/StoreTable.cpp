@@ -1,5 +1,6 @@
 #include "host/StoreTable.h"
 
+#include "host/RecordCopy.h"
 #include "host/TableStoreAnswer.h"
 
 #include <cstring>
@@ -31,7 +32,7 @@ StoreIndex* StoreTable::addIndex(RyTableHandle handle, const std::vector<int>& k
         index->add(row);
     }
     StoreIndex* added = index.get();
-    indexes_[handle] = std::move(index);
+    indexes_.emplace_back(handle, std::move(index));
     ++indexVersion_;
     return added;
 }
@@ -39,13 +40,21 @@ StoreIndex* StoreTable::addIndex(RyTableHandle handle, const std::vector<int>& k
 bool StoreTable::removeIndex(RyTableHandle handle)
 {
     ++indexVersion_;
-    return indexes_.erase(handle) != 0;
+    for (auto at = indexes_.begin(); at != indexes_.end(); ++at) {
+        if (at->first == handle) {
+            indexes_.erase(at);
+            return true;
+        }
+    }
+    return false;
 }
 
 StoreIndex* StoreTable::index(RyTableHandle handle) const
 {
-    auto found = indexes_.find(handle);
-    return found == indexes_.end() ? nullptr : found->second.get();
+    for (const auto& entry : indexes_)
+        if (entry.first == handle)
+            return entry.second.get();
+    return nullptr;
 }
 
 std::vector<RyTableHandle> StoreTable::indexHandles() const
@@ -71,15 +80,33 @@ bool StoreTable::takenKey(const unsigned char* record, const StoreRow* except) c
 
 int StoreTable::insert(const unsigned char* record)
 {
-    if (takenKey(record, nullptr))
-        return kStoreDuplicateKey;
+    // One look at each index settles whether the key is free and, for the
+    // first few indexes, where the row will go, so that adding it searches
+    // no hash twice.
+    constexpr std::size_t kPlaced = 8;
+    StoreIndex::Placement placements[kPlaced];
+    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+        const StoreIndex& index = *indexes_[i].second;
+        if (i >= kPlaced) {
+            if (index.unique() && index.first(record))
+                return kStoreDuplicateKey;
+            continue;
+        }
+        placements[i] = index.placementOf(record);
+        if (StoreIndex::taken(placements[i]))
+            return kStoreDuplicateKey;
+    }
     std::uint64_t sequence = ++lastSequence_;
     std::uint64_t place = order_.place(handle_, sequence);
     StoreRow* stored = pool_.make(sequence, place);
-    std::memcpy(stored->bytes, record, layout_.recordSize());
+    copyRecord(stored->bytes, record, layout_.recordSize());
     rows_.insert(RowEntry{place, stored});
-    for (auto& entry : indexes_)
-        entry.second->add(*stored);
+    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+        if (i < kPlaced)
+            indexes_[i].second->add(*stored, placements[i]);
+        else
+            indexes_[i].second->add(*stored);
+    }
     return kStoreDone;
 }
 
@@ -97,7 +124,7 @@ int StoreTable::replace(const StoreRow& row, const unsigned char* record)
             rekeyed.push_back(&index);
         }
     }
-    std::memcpy(row.bytes, record, layout_.recordSize());
+    copyRecord(row.bytes, record, layout_.recordSize());
     for (StoreIndex* index : rekeyed)
         index->add(row);
     return kStoreDone;

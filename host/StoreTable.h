@@ -9,9 +9,9 @@
 #include "host/StoreRow.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvethost {
@@ -36,6 +36,7 @@ public:
     StoreTable(const StoreTable&) = delete;
     StoreTable& operator=(const StoreTable&) = delete;
 
+    RyTableHandle handle() const { return handle_; }
     const RecordLayout& layout() const { return layout_; }
     std::size_t recordSize() const { return layout_.recordSize(); }
     const std::string& file() const { return file_; }
@@ -79,7 +80,8 @@ private:
     StoreOrder order_;
     RowPool pool_;
     Rows rows_;
-    std::map<RyTableHandle, std::unique_ptr<StoreIndex>> indexes_;
+    // In the order they were made: few, and walked on every change.
+    std::vector<std::pair<RyTableHandle, std::unique_ptr<StoreIndex>>> indexes_;
     std::uint64_t lastSequence_ = 0;
     std::uint64_t indexVersion_ = 0;
 };

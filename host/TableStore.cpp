@@ -1,13 +1,16 @@
 #include "host/TableStore.h"
 
+#include "host/RecordCopy.h"
 #include "host/StoreCursor.h"
 #include "host/StoreIndex.h"
 #include "host/StoreTable.h"
 #include "host/TableStoreAnswer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace qvethost {
 
@@ -15,6 +18,9 @@ namespace {
 
 // A key list longer than any table can be is taken as unterminated.
 constexpr int kMaximumKeyColumns = RecordLayout::kMaximumColumns;
+// Closed cursors kept per kind, to be opened again: enough for the scans a
+// host nests, few enough that a burst of open cursors does not pin memory.
+constexpr std::size_t kSpareCursors = 8;
 
 const unsigned char* bytes(const void* record) { return static_cast<const unsigned char*>(record); }
 
@@ -34,8 +40,23 @@ RyTableHandle TableStore::issueHandle()
 
 StoreTable* TableStore::findTable(RyTableHandle table) const
 {
+    if (table != 0 && table == lastTable_)
+        return lastTableRef_;
     auto found = tables_.find(table);
-    return found == tables_.end() ? nullptr : found->second.get();
+    if (found == tables_.end())
+        return nullptr;
+    lastTable_ = table;
+    lastTableRef_ = found->second.get();
+    return lastTableRef_;
+}
+
+std::unique_ptr<StoreCursor> TableStore::spareCursor(std::vector<std::unique_ptr<StoreCursor>>& spares)
+{
+    if (spares.empty())
+        return nullptr;
+    std::unique_ptr<StoreCursor> spare = std::move(spares.back());
+    spares.pop_back();
+    return spare;
 }
 
 TableStore::IndexRef TableStore::findIndex(RyTableHandle index) const
@@ -56,14 +77,12 @@ TableStore::IndexRef TableStore::findIndex(RyTableHandle index) const
     return lastIndexRef_;
 }
 
-TableStore::CursorRef TableStore::findCursorAndTable(RyTableHandle cursor) const
+TableStore::CursorRef TableStore::lookUpCursorAndTable(RyTableHandle cursor) const
 {
-    if (cursor != 0 && cursor == lastCursor_)
-        return lastCursorRef_;
-    auto found = cursors_.find(cursor);
-    if (found == cursors_.end())
+    const std::unique_ptr<StoreCursor>* found = cursors_.find(cursor);
+    if (!found)
         return {nullptr, nullptr};
-    CursorRef ref{found->second.get(), findTable(found->second->table())};
+    CursorRef ref{found->get(), findTable((*found)->table())};
     // A cursor whose table has gone is not kept: its answer is cheap to
     // find again and rare.
     if (ref.table) {
@@ -75,6 +94,8 @@ TableStore::CursorRef TableStore::findCursorAndTable(RyTableHandle cursor) const
 
 void TableStore::forgetLookups()
 {
+    lastTable_ = 0;
+    lastTableRef_ = nullptr;
     lastIndex_ = 0;
     lastIndexRef_ = IndexRef{nullptr, nullptr};
     lastCursor_ = 0;
@@ -170,7 +191,7 @@ int TableStore::find(RyTableHandle index, void* record)
     const StoreRow* row = found.index->first(bytes(record));
     if (!row)
         return kStoreAbsent;
-    std::memcpy(record, row->bytes, found.table->recordSize());
+    copyRecord(record, row->bytes, found.table->recordSize());
     return kStoreDone;
 }
 
@@ -215,7 +236,12 @@ RyTableHandle TableStore::openCursor(RyTableHandle table, const char* file, int 
     RyTableHandle handle = issueHandle();
     if (handle == 0)
         return 0;
-    cursors_[handle] = std::make_unique<FullScanCursor>(table, stored->lastSequence(), orEmpty(file), line);
+    std::unique_ptr<StoreCursor> cursor = spareCursor(spareFullScans_);
+    if (cursor)
+        static_cast<FullScanCursor&>(*cursor).reopen(table, stored->lastSequence(), file, line);
+    else
+        cursor = std::make_unique<FullScanCursor>(table, stored->lastSequence(), file, line);
+    cursors_.insert(handle, std::move(cursor));
     return handle;
 }
 
@@ -230,9 +256,15 @@ RyTableHandle TableStore::openRangeCursor(RyTableHandle index, const void* low, 
     RyTableHandle handle = issueHandle();
     if (handle == 0)
         return 0;
-    cursors_[handle] = std::make_unique<RangeCursor>(indexTables_.at(index), index, bytes(low), bytes(high),
-                                                     found.table->recordSize(), found.table->lastSequence(),
-                                                     orEmpty(file), line);
+    RyTableHandle table = found.table->handle();
+    std::unique_ptr<StoreCursor> cursor = spareCursor(spareRanges_);
+    if (cursor)
+        static_cast<RangeCursor&>(*cursor).reopen(table, index, bytes(low), bytes(high), found.table->recordSize(),
+                                                  found.table->lastSequence(), file, line);
+    else
+        cursor = std::make_unique<RangeCursor>(table, index, bytes(low), bytes(high), found.table->recordSize(),
+                                               found.table->lastSequence(), file, line);
+    cursors_.insert(handle, std::move(cursor));
     return handle;
 }
 
@@ -245,6 +277,8 @@ int TableStore::next(RyTableHandle cursor, void* record)
         return kStoreUnknownHandle;
     if (!record)
         return kStoreInvalidArgument;
+    if (open->kind() == StoreCursor::kRange)
+        return static_cast<RangeCursor*>(open)->next(*table, record);
     return open->next(*table, record);
 }
 
@@ -282,8 +316,17 @@ int TableStore::closeCursor(RyTableHandle cursor)
 {
     if (faults_.nextCallFails())
         return kStoreInjectedFailure;
-    forgetLookups();
-    return cursors_.erase(cursor) != 0 ? kStoreDone : kStoreUnknownHandle;
+    std::unique_ptr<StoreCursor> closed;
+    if (!cursors_.erase(cursor, closed))
+        return kStoreUnknownHandle;
+    if (cursor == lastCursor_) {
+        lastCursor_ = 0;
+        lastCursorRef_ = CursorRef{nullptr, nullptr};
+    }
+    auto& spares = closed->kind() == StoreCursor::kRange ? spareRanges_ : spareFullScans_;
+    if (spares.size() < kSpareCursors)
+        spares.push_back(std::move(closed));
+    return kStoreDone;
 }
 
 const RecordLayout* TableStore::layoutOf(RyTableHandle table) const
@@ -307,7 +350,13 @@ std::vector<std::string> TableStore::describeOpen() const
              << "): " << table->rowCount() << " rows, " << table->indexHandles().size() << " indexes";
         lines.push_back(line.str());
     }
-    for (const auto& [handle, cursor] : cursors_) {
+    // Cursors in handle order, as tables are.
+    std::vector<std::pair<RyTableHandle, const StoreCursor*>> open;
+    cursors_.forEach([&](RyTableHandle handle, const std::unique_ptr<StoreCursor>& cursor) {
+        open.emplace_back(handle, cursor.get());
+    });
+    std::sort(open.begin(), open.end());
+    for (const auto& [handle, cursor] : open) {
         std::ostringstream line;
         line << "cursor " << handle << " opened at " << cursor->file() << '(' << cursor->line() << ')';
         lines.push_back(line.str());

@@ -2,6 +2,7 @@
 
 #include "IRyTableStore.h"
 #include "host/FaultSchedule.h"
+#include "host/HandleTable.h"
 #include "host/RecordLayout.h"
 #include "host/StoreOrder.h"
 
@@ -83,6 +84,8 @@ private:
     // Handle of the next object, or 0 once the 32-bit range is used up.
     RyTableHandle issueHandle();
     StoreTable* findTable(RyTableHandle table) const;
+    // A closed cursor of that kind to open again, or null.
+    std::unique_ptr<StoreCursor> spareCursor(std::vector<std::unique_ptr<StoreCursor>>& spares);
     // The index and the table it belongs to; nulls for an unknown handle.
     struct IndexRef {
         StoreTable* table;
@@ -95,8 +98,14 @@ private:
         StoreCursor* cursor;
         StoreTable* table;
     };
-    CursorRef findCursorAndTable(RyTableHandle cursor) const;
-    // Forgets the lookups kept for the last index and cursor used; called
+    CursorRef findCursorAndTable(RyTableHandle cursor) const
+    {
+        if (cursor != 0 && cursor == lastCursor_)
+            return lastCursorRef_;
+        return lookUpCursorAndTable(cursor);
+    }
+    CursorRef lookUpCursorAndTable(RyTableHandle cursor) const;
+    // Forgets the lookups kept for the last table, index and cursor used; called
     // whenever a table, index or cursor goes.
     void forgetLookups();
 
@@ -105,9 +114,15 @@ private:
     RyTableHandle lastHandle_ = 0;  // how many handles were issued
     std::map<RyTableHandle, std::unique_ptr<StoreTable>> tables_;
     std::unordered_map<RyTableHandle, RyTableHandle> indexTables_;
-    std::map<RyTableHandle, std::unique_ptr<StoreCursor>> cursors_;
-    // The last index and cursor looked up, with what they belong to: hosts
-    // tend to call on one index or cursor many times in a row.
+    // Cursors come and go far more often than tables: they sit in a flat
+    // table, and a few closed ones of each kind are kept to be opened again.
+    HandleTable<std::unique_ptr<StoreCursor>> cursors_;
+    std::vector<std::unique_ptr<StoreCursor>> spareFullScans_;
+    std::vector<std::unique_ptr<StoreCursor>> spareRanges_;
+    // The last table, index and cursor looked up, with what they belong to:
+    // hosts tend to call on one of them many times in a row.
+    mutable RyTableHandle lastTable_ = 0;
+    mutable StoreTable* lastTableRef_ = nullptr;
     mutable RyTableHandle lastIndex_ = 0;
     mutable IndexRef lastIndexRef_{nullptr, nullptr};
     mutable RyTableHandle lastCursor_ = 0;
