@@ -188,7 +188,9 @@ private:
 
     void addBlock(std::size_t block)
     {
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block), std::make_unique<Block>());
+        // Default-initialised: only the count is set, the entries are
+        // written before they are read.
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block), std::unique_ptr<Block>(new Block));
         lasts_.insert(lasts_.begin() + static_cast<std::ptrdiff_t>(block), Entry());
     }
 
