@@ -191,6 +191,12 @@ private:
 
     void addBlock(std::size_t block)
     {
+        // The arrays over the blocks start with room for a few, rather than
+        // growing one, two, four at a time.
+        if (blocks_.capacity() == 0) {
+            blocks_.reserve(kFirstBlocks);
+            lasts_.reserve(kFirstBlocks);
+        }
         blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block), newBlock());
         lasts_.insert(lasts_.begin() + static_cast<std::ptrdiff_t>(block), Entry());
     }
@@ -271,6 +277,7 @@ private:
     // system, and a sequence filled again right after pays a page fault per
     // page.
     static constexpr std::size_t kLargestSlab = 8;
+    static constexpr std::size_t kFirstBlocks = 8;
 
     std::vector<Block*> blocks_;  // in order, each in one of slabs_
     std::vector<std::unique_ptr<Block[]>> slabs_;
