@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace qvethost {
 // one within a block; an insert or removal moves entries within one block,
 // and now and then splits a full block or merges a nearly empty one with a
 // neighbour. Entries are small and trivially copyable (an index entry, a row
-// handle); memory comes in whole blocks rather than one node per entry.
+// handle); memory comes in slabs of whole blocks rather than one node per
+// entry.
 //
 // Positions are plain (block, offset) pairs, good while version() stays as
 // it was: the version changes whenever entries move, which is on every
@@ -81,6 +83,7 @@ public:
         --size_;
         ++version_;
         if (from.count == 0) {
+            giveBack(blocks_[at.block]);
             blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(at.block));
             lasts_.erase(lasts_.begin() + static_cast<std::ptrdiff_t>(at.block));
             return true;
@@ -188,7 +191,13 @@ private:
 
     void addBlock(std::size_t block)
     {
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block), std::make_unique<Block>());
+        // The arrays over the blocks start with room for a few, rather than
+        // growing one, two, four at a time.
+        if (blocks_.capacity() == 0) {
+            blocks_.reserve(kFirstBlocks);
+            lasts_.reserve(kFirstBlocks);
+        }
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block), newBlock());
         lasts_.insert(lasts_.begin() + static_cast<std::ptrdiff_t>(block), Entry());
     }
 
@@ -221,12 +230,60 @@ private:
         std::copy(high.begin(), high.end(), low.end());
         low.count += high.count;
         lasts_[block] = lasts_[block + 1];
+        giveBack(blocks_[block + 1]);
         blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(block + 1));
         lasts_.erase(lasts_.begin() + static_cast<std::ptrdiff_t>(block + 1));
     }
 
+    // An empty block: one given back by an erase or a merge, else the next
+    // of the newest slab. A slab holds as many blocks as the sequence
+    // holds, up to kLargestSlab: a filling sequence asks the
+    // allocator for blocks a few at a time rather than on every split, and
+    // leaves fewer than kLargestSlab of them unused. Blocks given back stay
+    // with the sequence, as rows stay with their RowPool, until it goes.
+    Block* newBlock()
+    {
+        Block* block = freeBlocks_;
+        if (block) {
+            std::memcpy(&freeBlocks_, block->entries.data(), sizeof freeBlocks_);
+        } else {
+            if (unusedInSlab_ == 0) {
+                std::size_t slab = std::min<std::size_t>(std::max<std::size_t>(blocks_.size(), 1), kLargestSlab);
+                // Default-initialised: only the counts are set; entries are
+                // written before they are read.
+                slabs_.emplace_back(new Block[slab]);
+                nextInSlab_ = slabs_.back().get();
+                unusedInSlab_ = slab;
+            }
+            block = nextInSlab_++;
+            --unusedInSlab_;
+        }
+        block->count = 0;
+        return block;
+    }
+
+    // Blocks given back are linked through the first bytes of their
+    // entries, so that an erase allocates nothing.
+    void giveBack(Block* block)
+    {
+        static_assert(sizeof(Block::entries) >= sizeof(Block*), "a block holds a link");
+        std::memcpy(block->entries.data(), &freeBlocks_, sizeof freeBlocks_);
+        freeBlocks_ = block;
+    }
+
     Less less_;
-    std::vector<std::unique_ptr<Block>> blocks_;
+    // Slabs stay a few kilobytes: large ones, freed together with the
+    // sequence, merge into the allocator's top and are handed back to the
+    // system, and a sequence filled again right after pays a page fault per
+    // page.
+    static constexpr std::size_t kLargestSlab = 8;
+    static constexpr std::size_t kFirstBlocks = 8;
+
+    std::vector<Block*> blocks_;  // in order, each in one of slabs_
+    std::vector<std::unique_ptr<Block[]>> slabs_;
+    Block* freeBlocks_ = nullptr;  // emptied or merged away, for reuse
+    Block* nextInSlab_ = nullptr;
+    std::size_t unusedInSlab_ = 0;
     std::vector<Entry> lasts_;  // the last entry of each block
     std::size_t size_ = 0;
     std::uint64_t version_ = 0;

@@ -10,10 +10,17 @@ void PrefixHash::grow()
     shift_ = 64;
     for (std::size_t s = size; s > 1; s /= 2)
         --shift_;
-    count_ = 0;
-    for (const Slot& slot : old)
-        if (slot.row)
-            add(slot.prefix, slot.row);
+    // The rows are known to be distinct and the new table to have room:
+    // each goes to the first empty slot from its home.
+    std::size_t mask = size - 1;
+    for (const Slot& slot : old) {
+        if (!slot.row)
+            continue;
+        std::size_t at = home(slot.prefix);
+        while (slots_[at].row)
+            at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
 }
 
 void PrefixHash::add(std::uint64_t prefix, const StoreRow* row)

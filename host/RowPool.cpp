@@ -22,25 +22,13 @@ RowPool::~RowPool()
     }
 }
 
-StoreRow* RowPool::make(std::uint64_t sequence, std::uint64_t place)
+void RowPool::addSlab()
 {
-    void* slot = free_;
-    if (slot) {
-        QVET_UNPOISON(slot, slotSize_);
-        free_ = *static_cast<void**>(slot);
-    } else {
-        if (unusedSlots_ == 0) {
-            slabs_.push_back(std::make_unique<unsigned char[]>(slotSize_ * nextSlabSlots_));
-            unused_ = slabs_.back().get();
-            unusedSlots_ = nextSlabSlots_;
-            nextSlabSlots_ = std::min(nextSlabSlots_ * 2, kLargestSlabSlots);
-        }
-        slot = unused_;
-        unused_ += slotSize_;
-        --unusedSlots_;
-    }
-    auto* row = static_cast<StoreRow*>(slot);
-    return new (row) StoreRow{sequence, place, static_cast<unsigned char*>(slot) + sizeof(StoreRow)};
+    // Left uninitialised: every slot is written as it is handed out.
+    slabs_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[slotSize_ * nextSlabSlots_]));
+    unused_ = slabs_.back().get();
+    unusedSlots_ = nextSlabSlots_;
+    nextSlabSlots_ = std::min(nextSlabSlots_ * 2, kLargestSlabSlots);
 }
 
 void RowPool::release(StoreRow* row)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "host/AddressSanitizer.h"
 #include "host/StoreRow.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace qvethost {
@@ -20,11 +22,29 @@ public:
     RowPool(const RowPool&) = delete;
     RowPool& operator=(const RowPool&) = delete;
 
-    // A row whose record bytes are yet to be filled.
-    StoreRow* make(std::uint64_t sequence, std::uint64_t place);
+    // A row whose record bytes are yet to be filled. Inline but for a new
+    // slab: every insert makes a row.
+    StoreRow* make(std::uint64_t sequence, std::uint64_t place)
+    {
+        void* slot = free_;
+        if (slot) {
+            QVET_UNPOISON(slot, slotSize_);
+            free_ = *static_cast<void**>(slot);
+        } else {
+            if (unusedSlots_ == 0)
+                addSlab();
+            slot = unused_;
+            unused_ += slotSize_;
+            --unusedSlots_;
+        }
+        auto* row = static_cast<StoreRow*>(slot);
+        return new (row) StoreRow{sequence, place, static_cast<unsigned char*>(slot) + sizeof(StoreRow)};
+    }
     void release(StoreRow* row);
 
 private:
+    void addSlab();
+
     static constexpr std::size_t kFirstSlabSlots = 16;
     static constexpr std::size_t kLargestSlabSlots = 4096;
 

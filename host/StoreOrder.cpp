@@ -48,10 +48,8 @@ StoreOrder::Mode StoreOrder::modeFromEnvironment()
     throw std::invalid_argument(std::string("QVET_TABLE_STORE names no table-store mode: ") + value);
 }
 
-std::uint64_t StoreOrder::place(RyTableHandle table, std::uint64_t sequence) const
+std::uint64_t StoreOrder::scatteredPlace(RyTableHandle table, std::uint64_t sequence)
 {
-    if (mode_ == kInsertion)
-        return sequence;
     // Each table has its own offset into the mix, so two tables filled alike
     // still scan in different orders; an offset modulo 2^63 keeps distinct
     // sequences distinct.

@@ -35,13 +35,19 @@ public:
     // Where the row inserted as the sequence-th (from 1) of a table stands in
     // that table's scans: never 0 (which lies before every row), and
     // different for every sequence of one table.
-    std::uint64_t place(RyTableHandle table, std::uint64_t sequence) const;
+    // Inline, as every insert asks.
+    std::uint64_t place(RyTableHandle table, std::uint64_t sequence) const
+    {
+        return mode_ == kInsertion ? sequence : scatteredPlace(table, sequence);
+    }
 
     // The count-th handle (count from 1): never 0 and different for every
     // count.
     RyTableHandle handle(std::uint32_t count) const;
 
 private:
+    static std::uint64_t scatteredPlace(RyTableHandle table, std::uint64_t sequence);
+
     Mode mode_;
 };
 

@@ -92,6 +92,35 @@ TEST(OrderedBlocksTest, EmptiedBlocksAtEitherEndAndInTheMiddleLeaveTheRestInOrde
     EXPECT_LT(blocks.blockCount(), 8u);
 }
 
+TEST(OrderedBlocksTest, BlocksGivenBackByRemovalsServeLaterSplitsWithNothingLeftInThem)
+{
+    // Emptied and merged blocks are kept for reuse and linked through their
+    // own entries; refilling the gaps out of order splits blocks again,
+    // which takes those blocks back, and no link may show as an entry.
+    Blocks blocks;
+    std::set<int> model;
+    for (int value = 0; value < 96; ++value) {
+        blocks.insert(value);
+        model.insert(value);
+    }
+    for (int value = 8; value < 88; ++value) {
+        if (value % 16 != 0) {
+            ASSERT_TRUE(blocks.erase(value));
+            model.erase(value);
+        }
+    }
+    expectSame(blocks, model);
+    std::size_t fewest = blocks.blockCount();
+    for (int value = 87; value >= 8; --value) {
+        if (value % 16 != 0) {
+            blocks.insert(value);
+            model.insert(value);
+        }
+    }
+    expectSame(blocks, model);
+    EXPECT_GT(blocks.blockCount(), fewest);
+}
+
 TEST(OrderedBlocksTest, EntriesThatComeInOrderFillWholeBlocksAndKeepPositions)
 {
     Blocks blocks;
