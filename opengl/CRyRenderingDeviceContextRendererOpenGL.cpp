@@ -2,6 +2,7 @@
 
 #include "BRyDataset.h"
 #include "core/CRyModuleHost.h"
+#include "core/RyPrefetch.h"
 #include "opengl/CRyLibExtOpenGL.h"
 #include "opengl/CRyRenderingDeviceContextWGL.h"
 #include "opengl/CRyRenderingInterfaceStd3dOpenGL.h"
@@ -50,15 +51,9 @@ const std::uint8_t kCursorColour[4] = {255, 0, 255, 255};
 // asking for the first cache lines of the one this many places ahead while
 // the current one draws lets their misses overlap.
 const std::uint32_t kDatasetsAhead = 4;
-const std::size_t kDatasetLinesFetched = 2;
+const std::size_t kDatasetBytesFetched = 2 * 64;
 
-void prefetchDataset(const BRyDataset* dataset)
-{
-    const char* at = reinterpret_cast<const char*>(dataset);
-    for (std::size_t line = 0; line < kDatasetLinesFetched; ++line) {
-        __builtin_prefetch(at + line * 64);
-    }
-}
+void prefetchDataset(const BRyDataset* dataset) { ryPrefetchLines(dataset, kDatasetBytesFetched); }
 
 void report(int line)
 {

@@ -46,6 +46,7 @@
 #include "IRyRenderingInterfaceOpenGLSettings.h"
 #include "IRyRenderingInterfaceWindow.h"
 #include "IRyViewInterfaceWin32.h"
+#include "bench/opengl/BareGlState.h"
 #include "bench/opengl/MallocHost.h"
 #include "bench/support/HProfileMember.h"
 #include "bench/support/QuietHost.h"
@@ -201,33 +202,10 @@ public:
         const RyGLMatrix projection =
             RyGLMatrix::orthographic(area, 1.0f, 100.0f, static_cast<float>(m_unitsPerPixel));
         const RyGLMatrix modelview = RyGLMatrix::lookAt(m_eye, origin, kDirection, kUp);
-        glViewport(0, 0, kViewSize, kViewSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(projection.m);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
         const GLfloat position[4] = {0.2f, 0.3f, 1.0f, 0.0f};
-        const GLfloat diffuse[4] = {230 / 255.0f, 230 / 255.0f, 230 / 255.0f, 1.0f};
-        const GLfloat ambient[4] = {60 / 255.0f, 60 / 255.0f, 60 / 255.0f, 1.0f};
         const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        glLightfv(GL_LIGHT0, GL_POSITION, position);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, black);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
         // The layer's material: shininess class 0.
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 128.0f);
-        glEnable(GL_LIGHT0);
-        glEnable(GL_LIGHTING);
-        glLoadMatrixf(modelview.m);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glColor4ub(150, 160, 180, 255);
+        loadBareLitState(projection, modelview, kViewSize, BareLitState{position, black, 128.0f});
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         if (perMember) {

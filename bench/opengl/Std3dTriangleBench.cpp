@@ -27,6 +27,7 @@
 #include "opengl/CRyRenderingInterfaceStd3dOpenGL.h"
 #include "opengl/RyGLMatrix.h"
 #include "opengl/RyGLState.h"
+#include "bench/opengl/BareGlState.h"
 #include "bench/opengl/BenchRatio.h"
 #include "bench/opengl/MallocHost.h"
 #include "bench/support/HProfileMember.h"
@@ -233,35 +234,11 @@ struct Session {
         const double origin[3] = {0.0, 0.0, 0.0};
         const RyGLMatrix projection = RyGLMatrix::orthographic(v.layer, v.nearDepth, v.farDepth, v.orthoUnitsPerPixel);
         const RyGLMatrix modelview = RyGLMatrix::lookAt(v.eye, origin, v.direction, v.up);
-        glViewport(0, 0, kViewSize, kViewSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(projection.m);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
         const lightentry_t l = light();
         const GLfloat position[4] = {l.x, l.y, l.z, 0.0f};
-        const GLfloat diffuse[4] = {230 / 255.0f, 230 / 255.0f, 230 / 255.0f, 1.0f};
-        const GLfloat ambient[4] = {60 / 255.0f, 60 / 255.0f, 60 / 255.0f, 1.0f};
-        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         const GLfloat specular[4] = {0.3f, 0.3f, 0.3f, 1.0f};
-        glLightfv(GL_LIGHT0, GL_POSITION, position);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, black);
         // The steel material's shininess class.
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 4.0f);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-        glEnable(GL_LIGHT0);
-        glEnable(GL_LIGHTING);
-        glLoadMatrixf(modelview.m);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glColor4ub(150, 160, 180, 255);
+        loadBareLitState(projection, modelview, kViewSize, BareLitState{position, specular, 4.0f});
     }
 
     // One draw for every group of members, from the member arrays.
