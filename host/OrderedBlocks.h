@@ -71,6 +71,34 @@ public:
         insertWithin(entry);
     }
 
+    // Where an entry would go: the first entry not before it, found with the
+    // same branching searches as an insert, or the end when it lies after
+    // every entry (then without a search). insertAt puts an entry there,
+    // provided nothing changed the sequence in between: a caller can look
+    // at the neighbour the position shows (a unique index, for an equal
+    // key) and then insert without searching again.
+    Position placeOf(const Entry& probe) const
+    {
+        if (blocks_.empty() || less_(lasts_.back(), probe))
+            return Position{blocks_.size(), 0};
+        std::size_t block =
+            static_cast<std::size_t>(std::lower_bound(lasts_.begin(), lasts_.end(), probe, less_) - lasts_.begin());
+        const Block& into = *blocks_[block];
+        fetch(into);
+        return Position{block, static_cast<std::size_t>(std::lower_bound(into.begin(), into.end(), probe, less_) -
+                                                        into.begin())};
+    }
+    // The entry must lie at the position placeOf gave for it (or for a probe
+    // that orders like it) and not be in the sequence yet.
+    void insertAt(Position at, Entry entry)
+    {
+        if (at.block == blocks_.size()) {
+            append(entry);
+            return;
+        }
+        placeWithin(at, entry);
+    }
+
     // Removes the entry equal to the given one; false when there is none.
     bool erase(const Entry& entry)
     {
@@ -147,19 +175,34 @@ private:
     {
         std::size_t block =
             static_cast<std::size_t>(std::upper_bound(lasts_.begin(), lasts_.end(), entry, less_) - lasts_.begin());
-        if (blocks_[block]->count == Capacity) {
-            split(block);
-            if (less_(lasts_[block], entry))
-                ++block;
-        }
-        Block& into = *blocks_[block];
+        const Block& into = *blocks_[block];
         fetch(into);
-        Entry* place = std::upper_bound(into.begin(), into.end(), entry, less_);
+        placeWithin(Position{block, static_cast<std::size_t>(
+                                        std::upper_bound(into.begin(), into.end(), entry, less_) - into.begin())},
+                    entry);
+    }
+
+    // Puts an entry at a position inside a block, splitting the block first
+    // when it is full.
+    void placeWithin(Position at, Entry entry)
+    {
+        if (blocks_[at.block]->count == Capacity) {
+            split(at.block);
+            // The upper half went to the next block: so does a position in
+            // it, and the place just after the lower half's last entry,
+            // which is the upper half's first place.
+            if (at.offset >= Capacity / 2) {
+                ++at.block;
+                at.offset -= Capacity / 2;
+            }
+        }
+        Block& into = *blocks_[at.block];
+        Entry* place = into.begin() + at.offset;
         // The block's last entry changes only when the new one goes after
         // it; it is not read back from the entries just moved, a load that
         // would wait for the move's stores.
         if (place == into.end())
-            lasts_[block] = entry;
+            lasts_[at.block] = entry;
         std::copy_backward(place, into.end(), into.end() + 1);
         *place = entry;
         ++into.count;
@@ -171,8 +214,12 @@ private:
     // the block touches a handful of them one after another, each load
     // waiting on the one before; fetched together, they arrive in the time
     // of one, and an insert moves most of them anyway.
-    static void fetch(const Block& block)
+    void fetch(const Block& block) const
     {
+        // A sequence of fewer blocks stays in the nearer caches, where the
+        // fetches would only cost instructions.
+        if (blocks_.size() < kFetchFromBlocks)
+            return;
         const char* bytes = reinterpret_cast<const char*>(block.begin());
         const std::size_t size = block.count * sizeof(Entry);
         for (std::size_t line = 0; line < size; line += 64)
@@ -278,6 +325,7 @@ private:
     // page.
     static constexpr std::size_t kLargestSlab = 8;
     static constexpr std::size_t kFirstBlocks = 8;
+    static constexpr std::size_t kFetchFromBlocks = 256;
 
     std::vector<Block*> blocks_;  // in order, each in one of slabs_
     std::vector<std::unique_ptr<Block[]>> slabs_;

@@ -2,10 +2,18 @@
 
 namespace qvethost {
 
-void PrefixHash::grow()
+void PrefixHash::reserve(std::size_t count)
+{
+    std::size_t size = slots_.empty() ? 16 : slots_.size();
+    while (8 * count > 5 * size)
+        size *= 2;
+    if (size != slots_.size())
+        rehash(size);
+}
+
+void PrefixHash::rehash(std::size_t size)
 {
     std::vector<Slot> old = std::move(slots_);
-    std::size_t size = old.empty() ? 16 : old.size() * 2;
     slots_.assign(size, Slot{0, nullptr});
     shift_ = 64;
     for (std::size_t s = size; s > 1; s /= 2)

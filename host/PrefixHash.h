@@ -26,11 +26,12 @@ public:
     // index's finds and its inserts' key checks come here.
     const StoreRow* find(std::uint64_t prefix, const unsigned char* key) const { return probe(prefix, key).row; }
 
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
     // What a probe for a key met: the row that holds the key, or else the
     // empty slot that ended the probe, where the key would go.
     struct Probe {
         const StoreRow* row;
-        std::size_t slot;
+        std::size_t slot;  // kNoSlot: add as add() does
     };
     [[gnu::always_inline]] Probe probe(std::uint64_t prefix, const unsigned char* key) const
     {
@@ -58,9 +59,10 @@ public:
         ++count_;
     }
 
-private:
-    static constexpr std::size_t kNoSlot = ~std::size_t{0};
+    // Room for count rows in all, so that adding that many grows nothing.
+    void reserve(std::size_t count);
 
+private:
     struct Slot {
         std::uint64_t prefix;
         const StoreRow* row;  // null for an empty slot
@@ -81,7 +83,9 @@ private:
     // a table of 2^k slots holds up to 0.625 * 2^k rows, rather than half
     // of that, before it doubles.
     bool full(std::size_t count) const { return 8 * count > 5 * slots_.size(); }
-    void grow();
+    void grow() { rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+    // Moves every row into a table of `size` slots, a power of two.
+    void rehash(std::size_t size);
 
     const KeyOrder& order_;
     std::vector<Slot> slots_;

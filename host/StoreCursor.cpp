@@ -157,7 +157,7 @@ int RangeCursor::nextSearched(const StoreTable& table, void* record)
     // The prefix and place tell the position when the prefix decides the
     // order; the key is copied only when it does not.
     positionPrefix_ = entry.prefix;
-    positionPlace_ = entry.place;
+    positionPlace_ = entry.row->place;
     if (__builtin_expect(positionNeedsKey_, 0))
         copyRecord(keys_.data() + kPositionKey * recordSize_, entry.row->bytes, recordSize_);
     cached_ = true;

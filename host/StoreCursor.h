@@ -102,7 +102,7 @@ public:
             if (entry != cachedBlockEnd_ && entry->prefix < high_.prefix && !openedAfter(entry->row->sequence) &&
                 !positionNeedsKey_) {
                 positionPrefix_ = entry->prefix;
-                positionPlace_ = entry->place;
+                positionPlace_ = entry->row->place;
                 cachedEntry_ = entry;
                 ++cachedAt_.offset;
                 returned(*entry->row, record, recordSize_);

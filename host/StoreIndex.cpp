@@ -7,14 +7,12 @@ namespace qvethost {
 StoreIndex::StoreIndex(KeyOrder order, bool unique)
     : order_(std::move(order)), unique_(unique), entries_(EntryLess(&order_))
 {
-    if (unique_)
-        exact_.emplace(order_);
 }
 
 void StoreIndex::add(const StoreRow& row)
 {
     std::uint64_t prefix = order_.prefix(row.bytes);
-    entries_.insert(Entry{prefix, row.place, &row});
+    entries_.insert(Entry{prefix, &row});
     if (exact_)
         exact_->add(prefix, &row);
 }
@@ -29,10 +27,19 @@ const StoreRow* StoreIndex::firstInOrder(const unsigned char* key) const
     return entries_.at(found).row;
 }
 
+const StoreRow* StoreIndex::firstHashing(const unsigned char* key) const
+{
+    PrefixHash& hash = exact_.emplace(order_);
+    hash.reserve(entries_.size());
+    for (Position at = entries_.begin(); !entries_.atEnd(at); at = entries_.next(at))
+        hash.add(entries_.at(at).prefix, entries_.at(at).row);
+    return hash.find(order_.prefix(key), key);
+}
+
 void StoreIndex::drop(const StoreRow& row)
 {
     std::uint64_t prefix = order_.prefix(row.bytes);
-    entries_.erase(Entry{prefix, row.place, &row});
+    entries_.erase(Entry{prefix, &row});
     if (exact_)
         exact_->drop(prefix, &row);
 }

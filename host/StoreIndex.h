@@ -12,22 +12,26 @@ namespace qvethost {
 
 // One index of a store table: the table's rows ordered by key and, among rows
 // with equal keys, by their place in the table's scans (StoreOrder). A unique
-// index keeps a hash beside the order for exact finds. The index holds
+// index of more than a few rows keeps a hash beside the order for exact
+// finds, made at its first find: a table that is only filled pays nothing
+// for it, and one filled first and searched after builds it once, at its
+// size. From then on every change keeps it in step. The index holds
 // pointers to rows the table owns; the table keeps it in step on every
 // insert, key change and removal.
 class StoreIndex {
 public:
     // An entry, and also a position in the order: the prefix of the row's
-    // normalised key (KeyOrder), its place and the row, whose bytes hold
-    // the rest of the key. Prefix and place are kept in the entry so that
-    // most comparisons decide on the first number, equal keys on the second,
-    // and only keys longer than the prefix that share it go through the
-    // row. A probe stands on a row of its own (ProbeRow) that holds no
-    // record, only the key bytes and a place: with place 0 it lies before
-    // every row with its key, with the largest place after all of them.
+    // normalised key (KeyOrder) and the row, whose bytes hold the rest of
+    // the key and whose place orders equal keys. The prefix is kept in the
+    // entry so that most comparisons decide on it alone; only equal
+    // prefixes go through the row. Sixteen bytes: an insert moves a third
+    // less than with the place beside the prefix, which costs a look at the
+    // rows only within a run of equal prefixes. A probe stands on a row of
+    // its own (ProbeRow) that holds no record, only the key bytes and a
+    // place: with place 0 it lies before every row with its key, with the
+    // largest place after all of them.
     struct Entry {
         std::uint64_t prefix;
-        std::uint64_t place;
         const StoreRow* row;
     };
 
@@ -40,7 +44,7 @@ public:
         {
             if (__builtin_expect(a.prefix == b.prefix, 0)) {
                 int order = order_->prefixDecides() ? 0 : order_->compare(a.row->bytes, b.row->bytes);
-                return order != 0 ? order < 0 : a.place < b.place;
+                return order != 0 ? order < 0 : a.row->place < b.row->place;
             }
             return a.prefix < b.prefix;
         }
@@ -49,7 +53,7 @@ public:
         const KeyOrder* order_;
     };
 
-    // 64 entries of 24 bytes: a block of a few cache lines' worth of moves
+    // 32 entries of 16 bytes: a block of a few cache lines' worth of moves
     // per insert, and few enough blocks that the array of block ends stays
     // in cache for tables of a million rows.
     using Entries = OrderedBlocks<Entry, EntryLess, 32>;
@@ -76,7 +80,7 @@ public:
     {
         on.row.place = place;
         on.row.bytes = const_cast<unsigned char*>(key);
-        return Entry{prefix, place, &on.row};
+        return Entry{prefix, &on.row};
     }
     bool sameKey(const Entry& a, const Entry& b) const
     {
@@ -95,29 +99,60 @@ public:
     {
         if (exact_)
             return exact_->find(order_.prefix(key), key);
+        if (unique_ && entries_.size() >= kHashedFrom)
+            return firstHashing(key);
         return firstInOrder(key);
     }
 
     void add(const StoreRow& row);
 
     // An insert's look at the index before the row exists: the prefix of
-    // its key and, for a unique index, the probe that tells whether the key
-    // is taken. add(row, placement) then needs neither again, provided
-    // nothing else changed the index in between.
+    // its key and, for a unique index, the row that already holds the key
+    // (null when it is free), found through the hash where there is one,
+    // else where the entry goes in the order. add(row, placement) then
+    // searches neither again, provided nothing changed the index in between.
     struct Placement {
         std::uint64_t prefix;
-        PrefixHash::Probe probe;
+        const StoreRow* holder;
+        PrefixHash::Probe probe;  // with a hash: the slot for the row
+        Position at;              // positioned: the entry's place in the order
+        bool positioned;
+        std::size_t size;  // the index's size and version when it was placed
+        std::uint64_t version;
     };
-    Placement placementOf(const unsigned char* record) const
+    // Filled in place: a placement returned by value was built on the stack
+    // and copied out with wider loads than its stores, which the processor
+    // cannot forward.
+    [[gnu::always_inline]] void place(const unsigned char* record, Placement& placement) const
     {
         std::uint64_t prefix = order_.prefix(record);
-        return Placement{prefix, exact_ ? exact_->probe(prefix, record) : PrefixHash::Probe{nullptr, 0}};
+        placement.prefix = prefix;
+        placement.holder = nullptr;
+        placement.probe = PrefixHash::Probe{nullptr, PrefixHash::kNoSlot};
+        placement.positioned = false;
+        placement.size = entries_.size();
+        placement.version = entries_.version();
+        if (exact_) {
+            placement.probe = exact_->probe(prefix, record);
+            placement.holder = placement.probe.row;
+        } else if (unique_) {
+            // The first entry not before the key: the row holding it, if
+            // any, else where the new entry goes, since no entry has its key.
+            ProbeRow on;
+            Entry wanted = probeWithPrefix(prefix, record, 0, on);
+            placement.at = entries_.placeOf(wanted);
+            placement.positioned = true;
+            if (!entries_.atEnd(placement.at) && sameKey(entries_.at(placement.at), wanted))
+                placement.holder = entries_.at(placement.at).row;
+        }
     }
-    // Whether a unique index already holds the key the placement was made for.
-    static bool taken(const Placement& placement) { return placement.probe.row != nullptr; }
     void add(const StoreRow& row, const Placement& placement)
     {
-        entries_.insert(Entry{placement.prefix, row.place, &row});
+        Entry entry{placement.prefix, &row};
+        if (placement.positioned && placement.size == entries_.size() && placement.version == entries_.version())
+            entries_.insertAt(placement.at, entry);
+        else
+            entries_.insert(entry);
         if (exact_)
             exact_->addAfter(placement.probe, placement.prefix, &row);
     }
@@ -137,13 +172,20 @@ public:
     std::uint64_t version() const { return entries_.version(); }
 
 private:
+    // A unique index smaller than this finds keys in its order, which at that
+    // size is about as fast as a hash.
+    static constexpr std::size_t kHashedFrom = 64;
+
     const StoreRow* firstInOrder(const unsigned char* key) const;
+    // Builds the hash over every entry, then finds the key through it.
+    const StoreRow* firstHashing(const unsigned char* key) const;
 
     KeyOrder order_;
     bool unique_;
     Entries entries_;
-    // A unique index also finds its rows by hash.
-    std::optional<PrefixHash> exact_;
+    // A unique index's rows by key once it has been searched at its size:
+    // made by a find, which is a const operation of the index.
+    mutable std::optional<PrefixHash> exact_;
 };
 
 }  // namespace qvethost

@@ -82,7 +82,7 @@ int StoreTable::insert(const unsigned char* record)
 {
     // One look at each index settles whether the key is free and, for the
     // first few indexes, where the row will go, so that adding it searches
-    // no hash twice.
+    // nothing twice.
     constexpr std::size_t kPlaced = 8;
     StoreIndex::Placement placements[kPlaced];
     for (std::size_t i = 0; i < indexes_.size(); ++i) {
@@ -92,8 +92,8 @@ int StoreTable::insert(const unsigned char* record)
                 return kStoreDuplicateKey;
             continue;
         }
-        placements[i] = index.placementOf(record);
-        if (StoreIndex::taken(placements[i]))
+        index.place(record, placements[i]);
+        if (placements[i].holder)
             return kStoreDuplicateKey;
     }
     std::uint64_t sequence = ++lastSequence_;

@@ -145,4 +145,58 @@ TEST(OrderedBlocksTest, EntriesThatComeInOrderFillWholeBlocksAndKeepPositions)
     expectSame(blocks, model);
 }
 
+TEST(OrderedBlocksTest, APlaceFoundBeforeTheInsertTakesTheEntryAtEveryBlockEdge)
+{
+    // Eight full blocks of the even numbers 0..126; each odd number then
+    // goes in where placeOf puts it: between two blocks, at a block's start
+    // and end, and into the middle of a full block, which splits it with the
+    // place in either half or just between them.
+    Blocks blocks;
+    std::set<int> model;
+    for (int value = 0; value < 128; value += 2) {
+        blocks.insert(value);
+        model.insert(value);
+    }
+    ASSERT_EQ(blocks.blockCount(), 8u);
+    for (int value : {15, 17, 1, 127, 23, 25, 39, 37, 35, 33, -1, 41, 43, 45, 47, 49, 51, 53}) {
+        SCOPED_TRACE(value);
+        Blocks::Position at = blocks.placeOf(value);
+        Blocks::Position lower = blocks.lowerBound(value);
+        ASSERT_EQ(blocks.atEnd(at), blocks.atEnd(lower));
+        if (!blocks.atEnd(at)) {
+            ASSERT_EQ(blocks.at(at), blocks.at(lower));
+        }
+        blocks.insertAt(at, value);
+        model.insert(value);
+        expectSame(blocks, model);
+    }
+}
+
+TEST(OrderedBlocksTest, RandomPlacedInsertsAndRemovalsMatchASet)
+{
+    for (unsigned seed : {4u, 5u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        Blocks blocks;
+        std::set<int> model;
+        for (int step = 0; step < 1200; ++step) {
+            int value = static_cast<int>(random() % 400);
+            if (random() % 3 != 0) {
+                Blocks::Position at = blocks.placeOf(value);
+                bool present = !blocks.atEnd(at) && blocks.at(at) == value;
+                ASSERT_EQ(present, model.count(value) == 1) << value;
+                if (!present) {
+                    blocks.insertAt(at, value);
+                    model.insert(value);
+                }
+            } else {
+                EXPECT_EQ(blocks.erase(value), model.erase(value) == 1) << value;
+            }
+            if (step % 37 == 0)
+                expectSame(blocks, model);
+        }
+        expectSame(blocks, model);
+    }
+}
+
 }  // namespace

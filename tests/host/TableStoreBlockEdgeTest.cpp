@@ -1,4 +1,4 @@
-// The store keeps rows and index entries in blocks (64 index entries, 128
+// The store keeps rows and index entries in blocks (32 index entries, 128
 // rows to a block; rows inserted in key order fill whole blocks). These cases
 // put the changes that move entries between blocks right at the block edges
 // while cursors are open, and fill one key of a non-unique index with many
