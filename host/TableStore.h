@@ -26,8 +26,9 @@ class StoreTable;
 // (RecordLayout). A table keeps its rows in pooled slots (RowPool) and in
 // sorted blocks by place (OrderedBlocks); each index keeps them in sorted
 // blocks by a key compiled once into a normalised prefix (KeyOrder), and a
-// unique index also in a hash of that prefix (PrefixHash). Finds through a
-// unique index take O(1), through others O(log n), as do updates and
+// unique index, from its first find on, also in a hash of that prefix
+// (PrefixHash). Finds through a unique index take O(1) (the first one O(n),
+// to build the hash), through others O(log n), as do inserts, updates and
 // removals; a range scan takes O(log n + k).
 // Full scans, and equal keys of a non-unique index, run in insertion order or
 // in a scattered order that is the same for every scan of a table; handles
