@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,22 @@ protected:
             datasets.push_back(std::make_unique<frametest::SquareDataset>(lo, hi));
             layer->queueObject(1, false, datasets.back().get());
         }
+    }
+
+    // A cursor of lines in window pixels, seen by a camera at z = 10 that
+    // looks down -z as the view does.
+    void setWindowCursor(std::initializer_list<CursorState::Line2D> windowLines)
+    {
+        const double eye[3] = {0.0, 0.0, 10.0};
+        const double origin[3] = {0.0, 0.0, 0.0};
+        const float direction[3] = {0.0f, 0.0f, -1.0f};
+        const float up[3] = {0.0f, 1.0f, 0.0f};
+        CRyAutoVector<CursorState::Line2D> lines(host.services());
+        for (const CursorState::Line2D& line : windowLines) {
+            lines.add(line, __FILE__, __LINE__);
+        }
+        *cursor = CursorState(host.services(), &lines, origin, nullptr, eye, direction, up, 2, 45.0f, 1.0f / 16.0f,
+                              1);
     }
 
     std::vector<Rgba> front()

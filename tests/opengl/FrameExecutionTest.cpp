@@ -202,14 +202,7 @@ TEST_F(FrameExecutionTest, CursorsAreDrawnAndRemovedInXorInTheFrontBuffer)
     ASSERT_EQ(0, Renderer::executeDrawRequest(context()));
     const std::vector<Rgba> picture = front();
 
-    const double eye[3] = {0.0, 0.0, 10.0};
-    const double origin[3] = {0.0, 0.0, 0.0};
-    const float direction[3] = {0.0f, 0.0f, -1.0f};
-    const float up[3] = {0.0f, 1.0f, 0.0f};
-    CRyAutoVector<CursorState::Line2D> cross(host.services());
-    cross.add({10.5f, 20.5f, 50.5f, 20.5f}, __FILE__, __LINE__);
-    cross.add({30.5f, 5.5f, 30.5f, 40.5f}, __FILE__, __LINE__);
-    *cursor = CursorState(host.services(), &cross, origin, nullptr, eye, direction, up, 2, 45.0f, 1.0f / 16.0f, 1);
+    setWindowCursor({{10.5f, 20.5f, 50.5f, 20.5f}, {30.5f, 5.5f, 30.5f, 40.5f}});
     const CRyRect view(0, 0, 64, 48);
 
     busy = 1;

@@ -79,18 +79,7 @@ protected:
 
     // Two horizontal cursor lines in window pixels across the top of the
     // view, clear of the square.
-    void setCrossCursor()
-    {
-        const double eye[3] = {0.0, 0.0, 10.0};
-        const double origin[3] = {0.0, 0.0, 0.0};
-        const float direction[3] = {0.0f, 0.0f, -1.0f};
-        const float up[3] = {0.0f, 1.0f, 0.0f};
-        CRyAutoVector<CursorState::Line2D> lines(host.services());
-        lines.add({4.5f, 3.5f, 60.5f, 3.5f}, __FILE__, __LINE__);
-        lines.add({4.5f, 44.5f, 60.5f, 44.5f}, __FILE__, __LINE__);
-        *cursor = CursorState(host.services(), &lines, origin, nullptr, eye, direction, up, 2, 45.0f, 1.0f / 16.0f,
-                              1);
-    }
+    void setCrossCursor() { setWindowCursor({{4.5f, 3.5f, 60.5f, 3.5f}, {4.5f, 44.5f, 60.5f, 44.5f}}); }
 };
 
 // Every allocation and every table call a frame makes, refused in turn:

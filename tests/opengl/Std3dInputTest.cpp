@@ -33,7 +33,49 @@ float columnX(int column)
     return (column + 0.5f) / 16.0f - 4.0f;
 }
 
+// A draw of input that is partly bad, in white over black in the
+// orthographic view: whether what is good shows at column 40 (of row goodY)
+// and what is bad at column 88 of row 64, and how many reports it gives.
+struct BadInputCase {
+    const char* what;
+    std::function<void(Std3d&)> draw;
+    bool good;
+    bool bad;
+    int reports;
+    int goodY = 64;
+};
+
 } // namespace
+
+class Std3dInputTest : public Std3dTest {
+protected:
+    // Each case drawn in a region of its own with lines three pixels wide,
+    // both batches flushed.
+    template <std::size_t N>
+    void expectEachDrawn(const BadInputCase (&cases)[N])
+    {
+        for (const BadInputCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            host.clearErrors();
+            beginRegion();
+            {
+                Std3d std3d(nullptr, orthographicView());
+                opaquePass(std3d);
+                std3dmaterial_t m = material({255, 255, 255, 255});
+                m.lineWidth = 3.0f;
+                std3d.setMaterial(m);
+                std3d.setOrigin(kOrigin);
+                c.draw(std3d);
+                std3d.flushLines();
+                std3d.flushTriangles();
+            }
+            finish();
+            EXPECT_EQ(c.good ? kWhite : kBlack, pixel(40, c.goodY));
+            EXPECT_EQ(c.bad ? kWhite : kBlack, pixel(88, 64));
+            EXPECT_EQ(c.reports, std3dReports());
+        }
+    }
+};
 
 // The detail measure: the plain size in pixels in orthographic views, its
 // square from the segment's point nearest the eye in perspective ones,
@@ -269,7 +311,7 @@ TEST_F(Std3dTest, MeshBatchesTakeTheLargestMeshAndReportOneTooLarge)
 // given, or has coordinates that are not finite, is left out with one
 // report for the call and the good ones are drawn; negative counts and
 // missing arrays draw nothing.
-TEST_F(Std3dTest, BadInputDropsWhatIsBadAndDrawsTheRest)
+TEST_F(Std3dInputTest, BadInputDropsWhatIsBadAndDrawsTheRest)
 {
     // The good triangle covers pixel (40, 64), the bad one pixel (88, 64).
     float vertices[][3] = {{-2, -1, 0}, {-1, -1, 0}, {-1.5f, 1, 0}, {1, -1, 0}, {2, -1, 0}, {1.5f, 1, 0}};
@@ -288,15 +330,6 @@ TEST_F(Std3dTest, BadInputDropsWhatIsBadAndDrawsTheRest)
     triangles.insert(triangles.end(), right.begin(), right.end());
     const std::uint16_t lineEdges[] = {0, 1, 3, 99};
 
-    struct Case {
-        const char* what;
-        std::function<void(Std3d&)> draw;
-        bool good;
-        bool bad;
-        int reports;
-        // Where the good primitive shows: the edge line runs along y = -1.
-        int goodY = 64;
-    };
     const auto mesh = [&](int vertexCount, int normalCount, int indexCount) {
         return [&, vertexCount, normalCount, indexCount](Std3d& s) {
             s.drawMesh(vertexCount, normalCount, 6, indexCount, vertices, normals, corners, indices);
@@ -309,7 +342,8 @@ TEST_F(Std3dTest, BadInputDropsWhatIsBadAndDrawsTheRest)
     // Each triangle twice, so that the index past the corners lies among
     // the first eight.
     std::uint16_t twice[] = {0, 1, 2, 3, 6, 5, 0, 1, 2, 3, 4, 5};
-    const Case cases[] = {
+    // The edge line past the vertices runs along y = -1, below row 64.
+    const BadInputCase cases[] = {
         {"all good", mesh(6, 1, 6), true, true, 0},
         {"mesh index past the corners", [&](Std3d& s) { indices[4] = 6; mesh(6, 1, 6)(s); indices[4] = 4; }, true,
          false, 1},
@@ -350,31 +384,13 @@ TEST_F(Std3dTest, BadInputDropsWhatIsBadAndDrawsTheRest)
          [&](Std3d& s) { s.drawEdgeList(6, 1, -1, -1, -2, vertices, normals, lineEdges, false, 1.0f); },
          false, false, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        host.clearErrors();
-        beginRegion();
-        {
-            Std3d std3d(nullptr, orthographicView());
-            opaquePass(std3d);
-            std3dmaterial_t m = material({255, 255, 255, 255});
-            m.lineWidth = 3.0f;
-            std3d.setMaterial(m);
-            std3d.setOrigin(kOrigin);
-            c.draw(std3d);
-            std3d.flushTriangles();
-        }
-        finish();
-        EXPECT_EQ(c.good ? kWhite : kBlack, pixel(40, c.goodY));
-        EXPECT_EQ(c.bad ? kWhite : kBlack, pixel(88, 64));
-        EXPECT_EQ(c.reports, std3dReports());
-    }
+    expectEachDrawn(cases);
 }
 
 // The immediate slots and the edge list with points that are not finite,
 // missing arrays or odd counts: the bad primitive is left out (an edge
 // indexing past the normals with one report), the good one drawn.
-TEST_F(Std3dTest, ImmediatePrimitivesLeaveOutWhatIsNotFiniteOrMissing)
+TEST_F(Std3dInputTest, ImmediatePrimitivesLeaveOutWhatIsNotFiniteOrMissing)
 {
     // Good primitives cross pixel (40, 64), bad ones would cross (88, 64).
     const float good[2][3] = {{columnX(40), -1, 0}, {columnX(40), 1, 0}};
@@ -385,14 +401,7 @@ TEST_F(Std3dTest, ImmediatePrimitivesLeaveOutWhatIsNotFiniteOrMissing)
     // In pixels around the origin: column 40 is 24 to the left of the middle.
     const float good2D[2][2] = {{-23.5f, -16}, {-23.5f, 16}};
     const float bad2D[2][2] = {{24.5f, -16}, {24.5f, kNaN}};
-    struct Case {
-        const char* what;
-        std::function<void(Std3d&)> draw;
-        bool good;
-        bool bad;
-        int reports;
-    };
-    const Case cases[] = {
+    const BadInputCase cases[] = {
         {"lines, one end not a number",
          [&](Std3d& s) {
              const float points[4][3] = {{good[0][0], good[0][1], good[0][2]}, {good[1][0], good[1][1], good[1][2]},
@@ -468,26 +477,7 @@ TEST_F(Std3dTest, ImmediatePrimitivesLeaveOutWhatIsNotFiniteOrMissing)
          },
          false, false, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        host.clearErrors();
-        beginRegion();
-        {
-            Std3d std3d(nullptr, orthographicView());
-            opaquePass(std3d);
-            std3dmaterial_t m = material({255, 255, 255, 255});
-            m.lineWidth = 3.0f;
-            std3d.setMaterial(m);
-            std3d.setOrigin(kOrigin);
-            c.draw(std3d);
-            std3d.flushLines();
-            std3d.flushTriangles();
-        }
-        finish();
-        EXPECT_EQ(c.good ? kWhite : kBlack, pixel(40, 64));
-        EXPECT_EQ(c.bad ? kWhite : kBlack, pixel(88, 64));
-        EXPECT_EQ(c.reports, std3dReports());
-    }
+    expectEachDrawn(cases);
 }
 
 // Lights and clip planes beyond what GL takes, with counts that are

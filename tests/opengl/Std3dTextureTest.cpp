@@ -52,13 +52,15 @@ void drawTexturedSquare(CRyRenderingInterfaceStd3dOpenGL& std3d)
     std3d.drawTexturedTriangles(2, triangles);
 }
 
+// A 2 x 2 texture, rows bottom-up: red, green; blue, white.
+const std::vector<std::uint8_t> kQuadrantTexels = {255, 0, 0, 255, 0, 255, 0, 255,
+                                                   0, 0, 255, 255, 255, 255, 255, 255};
+
 } // namespace
 
 TEST_F(TextureManagerTest, AMaterialsTextureIsBoundThroughTheProxyAndDrawn)
 {
-    // Rows bottom-up: red, green; blue, white.
-    const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    const int id = makeDataTexture(RY_TEXTURE_FORMAT_RGBA, 2, 2, pixels);
+    const int id = makeDataTexture(RY_TEXTURE_FORMAT_RGBA, 2, 2, kQuadrantTexels);
     ASSERT_EQ(0, resources->setTextureFilter(id, 1));
     CRyRenderingDeviceTextureManagerProxy proxy(*textures, 1);
 
@@ -116,14 +118,13 @@ TEST_F(TextureManagerTest, MaterialsBindNothingWithoutProxyOrResource)
 // Two stale errors before a first bind make one report, at the first check.
 TEST_F(TextureManagerTest, GlErrorsAtATextureLoadAreReportedOnceACheckAndTheTextureDrawn)
 {
-    const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     struct Case {
         const char* what;
         long errors;
     };
     for (const Case& c : {Case{"endless errors", -1}, Case{"two stale errors", 2}}) {
         SCOPED_TRACE(c.what);
-        const int id = makeDataTexture(RY_TEXTURE_FORMAT_RGBA, 2, 2, pixels);
+        const int id = makeDataTexture(RY_TEXTURE_FORMAT_RGBA, 2, 2, kQuadrantTexels);
         ASSERT_EQ(0, resources->setTextureFilter(id, 1));
         CRyRenderingDeviceTextureManagerProxy proxy(*textures, 1);
         initGLState();
