@@ -81,12 +81,7 @@ public:
     {
         if (blocks_.empty() || less_(lasts_.back(), probe))
             return Position{blocks_.size(), 0};
-        std::size_t block =
-            static_cast<std::size_t>(std::lower_bound(lasts_.begin(), lasts_.end(), probe, less_) - lasts_.begin());
-        const Block& into = *blocks_[block];
-        fetch(into);
-        return Position{block, static_cast<std::size_t>(std::lower_bound(into.begin(), into.end(), probe, less_) -
-                                                        into.begin())};
+        return placeWithinBlocks(probe);
     }
     // The entry must lie at the position placeOf gave for it (or for a probe
     // that orders like it) and not be in the sequence yet.
@@ -167,19 +162,22 @@ private:
         const Entry* end() const { return entries.data() + count; }
     };
 
-    // Inserts an entry that lies before the last one. The searches branch
-    // rather than select: on random keys the branches miss half the time,
-    // but speculation runs the loads ahead, where a search that selects
-    // waits for each load in turn.
-    [[gnu::noinline]] void insertWithin(Entry entry)
+    // Inserts an entry that lies before the last one.
+    [[gnu::noinline]] void insertWithin(Entry entry) { placeWithin(placeWithinBlocks(entry), entry); }
+
+    // The first entry not before a probe that the last entry is not before.
+    // The searches branch rather than select: on random keys the branches
+    // miss half the time, but speculation runs the loads ahead, where a
+    // search that selects waits for each load in turn (and on keys that
+    // come again the branches are learnt).
+    Position placeWithinBlocks(const Entry& probe) const
     {
         std::size_t block =
-            static_cast<std::size_t>(std::upper_bound(lasts_.begin(), lasts_.end(), entry, less_) - lasts_.begin());
+            static_cast<std::size_t>(std::lower_bound(lasts_.begin(), lasts_.end(), probe, less_) - lasts_.begin());
         const Block& into = *blocks_[block];
         fetch(into);
-        placeWithin(Position{block, static_cast<std::size_t>(
-                                        std::upper_bound(into.begin(), into.end(), entry, less_) - into.begin())},
-                    entry);
+        return Position{block, static_cast<std::size_t>(std::lower_bound(into.begin(), into.end(), probe, less_) -
+                                                        into.begin())};
     }
 
     // Puts an entry at a position inside a block, splitting the block first

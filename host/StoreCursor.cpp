@@ -35,7 +35,6 @@ const StoreRow* StoreCursor::current(const StoreTable& table) const
     return currentPlace_ == 0 ? nullptr : table.row(currentPlace_);
 }
 
-
 FullScanCursor::FullScanCursor(RyTableHandle table, std::uint64_t lastSequenceAtOpen, const char* file, int line)
     : StoreCursor(kFullScan, table, lastSequenceAtOpen, file, line)
 {
